@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# One set-up for a fresh Debian 12 machine: installs what is missing, builds, then
+#   setup.sh run   starts Tarvo on the demo ledger (made on first use)
+#   setup.sh test  runs every test through CTest
+#   setup.sh build only builds
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TARVO_BUILD_DIR:-$here/build}"
+action="${1:-build}"
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+  libsqlcipher-dev sqlcipher
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth imagemagick poppler-utils
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+case "$action" in
+  build) ;;
+  test)
+    cd "$build"
+    exec ctest --output-on-failure -j "$(nproc)"
+    ;;
+  run)
+    shift || true
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "Tarvo needs a display and none is set; run it under Xvfb: xvfb-run -a $0 run" >&2
+      exit 1
+    fi
+    ledger="${TARVO_DEMO_LEDGER:-$HOME/TarvoDemo.mdb}"
+    if "$build/src/app/tarvo-cli" --help 2>/dev/null | grep -q '^  demo '; then
+      [ -f "$ledger" ] || "$build/src/app/tarvo-cli" demo "$ledger"
+      exec "$build/src/app/tarvo" "$ledger" "$@"
+    fi
+    exec "$build/src/app/tarvo" "$@"
+    ;;
+  *)
+    echo "usage: $0 [build|run|test]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/cli/Cli.h"
+
+#include <cstdio>
+
+namespace tarvo::cli {
+
+namespace {
+std::vector<const CliCommand *> &registry()
+{
+    static std::vector<const CliCommand *> commands;
+    return commands;
+}
+} // namespace
+
+CliCommand::CliCommand(const char *n, const char *u, const char *s, std::initializer_list<const char *> f,
+                       CliHandler r)
+    : name(QString::fromLatin1(n)), usage(QString::fromLatin1(u)), summary(QString::fromLatin1(s)), run(std::move(r))
+{
+    for (const char *flag : f)
+        flags << QString::fromLatin1(flag);
+    registry().push_back(this);
+}
+
+const std::vector<const CliCommand *> &Commands() { return registry(); }
+
+QString CliArgs::value(const QString &name, const QString &fallback) const
+{
+    const QStringList v = options.value(name);
+    return v.isEmpty() ? fallback : v.last();
+}
+
+QString CliArgs::file() const
+{
+    if (positional.size() != 1)
+        throw CliError(QStringLiteral("%1: expected one FILE argument").arg(command));
+    return positional.front();
+}
+
+QDate CliArgs::date(const QString &name, const QDate &fallback) const
+{
+    if (!has(name))
+        return fallback;
+    return ParseIsoDate(value(name), QStringLiteral("--") + name);
+}
+
+int CliArgs::integer(const QString &name, int fallback) const
+{
+    if (!has(name))
+        return fallback;
+    bool ok = false;
+    const int v = value(name).toInt(&ok);
+    if (!ok)
+        throw CliError(QStringLiteral("--%1: not a whole number: %2").arg(name, value(name)));
+    return v;
+}
+
+QDate ParseIsoDate(const QString &text, const QString &what)
+{
+    const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!d.isValid())
+        throw CliError(QStringLiteral("%1: not a date (YYYY-MM-DD): %2").arg(what, text));
+    return d;
+}
+
+Currency ParsePlainAmount(const QString &text, const QString &what)
+{
+    const auto value = Currency::parse(text.trimmed().toStdString());
+    if (!value)
+        throw CliError(QStringLiteral("%1: not an amount: %2").arg(what, text));
+    return *value;
+}
+
+void Out(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace tarvo::cli

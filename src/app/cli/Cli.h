@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/Currency.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+namespace tarvo::cli {
+
+// A failure a command reports: one line on stderr, exit status 1.
+struct CliError : std::runtime_error {
+    explicit CliError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+struct CliArgs {
+    QString command;
+    QStringList positional;
+    QMap<QString, QStringList> options; // "--line a --line b" keeps both, in order
+
+    bool has(const QString &name) const { return options.contains(name); }
+    QString value(const QString &name, const QString &fallback = QString()) const;
+    QStringList values(const QString &name) const { return options.value(name); }
+    // The one positional argument a command needs (FILE), or a usage error.
+    QString file() const;
+    // ISO date option, or the fallback when absent; a malformed date is an error.
+    QDate date(const QString &name, const QDate &fallback = QDate()) const;
+    int integer(const QString &name, int fallback) const;
+};
+
+// Dates on the command line are ISO; amounts plain decimals with a point.
+QDate ParseIsoDate(const QString &text, const QString &what);
+Currency ParsePlainAmount(const QString &text, const QString &what);
+
+using CliHandler = std::function<int(const CliArgs &)>;
+
+// A command registers itself from its own file:
+//   static const CliCommand info{"info", "info FILE", "print the Control row and the categories", {}, &runInfo};
+// flags are the options that take no value.
+struct CliCommand {
+    CliCommand(const char *name, const char *usage, const char *summary, std::initializer_list<const char *> flags,
+               CliHandler run);
+    QString name;
+    QString usage;
+    QString summary;
+    QStringList flags;
+    CliHandler run;
+};
+
+const std::vector<const CliCommand *> &Commands();
+
+// Writes a line to stdout.
+void Out(const QString &line);
+
+} // namespace tarvo::cli

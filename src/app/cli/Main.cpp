@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Version.h"
+#include "app/cli/Cli.h"
+#include "shell/TerminalUserInterface.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+using namespace tarvo;
+using namespace tarvo::cli;
+
+namespace {
+
+void printHelp()
+{
+    Out(QStringLiteral("tarvo-cli %1 - the command-line companion of Tarvo").arg(QStringLiteral(TARVO_VERSION_TEXT)));
+    Out(QString());
+    Out(QStringLiteral("Usage: tarvo-cli COMMAND [ARGUMENTS]"));
+    Out(QStringLiteral("       tarvo-cli --help | --version"));
+    Out(QString());
+    Out(QStringLiteral("Commands:"));
+    for (const CliCommand *c : Commands())
+        Out(QStringLiteral("  %1\n      %2").arg(c->usage, c->summary));
+    Out(QString());
+    Out(QStringLiteral("Dates are YYYY-MM-DD, amounts plain decimals with a point. A ledger password is read from"));
+    Out(QStringLiteral("TARVO_PASSWORD or asked for; it is never taken from the command line."));
+}
+
+CliArgs parse(const CliCommand &command, const QStringList &words)
+{
+    CliArgs args;
+    args.command = command.name;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &w = words[i];
+        if (w.startsWith(QLatin1String("--")) && w.size() > 2) {
+            QString name = w.mid(2);
+            const qsizetype eq = name.indexOf(QLatin1Char('='));
+            if (eq >= 0) {
+                args.options[name.left(eq)] << name.mid(eq + 1);
+            } else if (command.flags.contains(name)) {
+                args.options[name] << QString();
+            } else {
+                if (i + 1 >= words.size())
+                    throw CliError(QStringLiteral("--%1 needs a value").arg(name));
+                args.options[name] << words[++i];
+            }
+        } else {
+            args.positional << w;
+        }
+    }
+    return args;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvo-cli"));
+    TerminalUserInterface terminal;
+    InstallUserInterface(&terminal);
+
+    QStringList words = QCoreApplication::arguments().mid(1);
+    if (words.isEmpty() || words.front() == QLatin1String("--help") || words.front() == QLatin1String("-h") ||
+        words.front() == QLatin1String("help")) {
+        printHelp();
+        return words.isEmpty() ? 1 : 0;
+    }
+    if (words.front() == QLatin1String("--version")) {
+        Out(QStringLiteral("tarvo-cli %1").arg(QStringLiteral(TARVO_VERSION_TEXT)));
+        return 0;
+    }
+    const QString name = words.takeFirst();
+    for (const CliCommand *c : Commands()) {
+        if (c->name != name)
+            continue;
+        try {
+            const CliArgs args = parse(*c, words);
+            if (args.has(QStringLiteral("yes")))
+                terminal.setAssumeYes(true);
+            return c->run(args);
+        } catch (const CliError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "unknown command: %s (try tarvo-cli --help)\n", name.toUtf8().constData());
+    return 1;
+}

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/TextUtil.h"
+
+#include <QFileInfo>
+
+namespace tarvo {
+
+std::optional<Currency> ParseAmount(const QString &text)
+{
+    std::string kept;
+    for (const QChar c : text) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.'))
+            kept.push_back(static_cast<char>(c.unicode()));
+    }
+    // The longest prefix of the form [-]digits[.digits].
+    std::size_t i = 0;
+    if (i < kept.size() && kept[i] == '-')
+        ++i;
+    const std::size_t digitsStart = i;
+    while (i < kept.size() && kept[i] >= '0' && kept[i] <= '9')
+        ++i;
+    bool anyDigit = i > digitsStart;
+    if (i < kept.size() && kept[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < kept.size() && kept[j] >= '0' && kept[j] <= '9')
+            ++j;
+        if (j > i + 1) {
+            anyDigit = true;
+            i = j;
+        }
+    }
+    std::optional<Currency> value = Currency();
+    if (anyDigit) {
+        std::string number = kept.substr(0, i);
+        if (number.front() == '-' && number.size() > 1 && number[1] == '.')
+            number.insert(1, "0");
+        else if (number.front() == '.')
+            number.insert(0, "0");
+        value = Currency::parse(number);
+        if (!value)
+            return std::nullopt;
+    }
+    const QString trimmed = text;
+    if (trimmed.startsWith(QLatin1Char('(')) && trimmed.endsWith(QLatin1Char(')'))) {
+        if (*value == Currency::min())
+            return std::nullopt;
+        value = -*value;
+    }
+    return value;
+}
+
+QString IncrementFolio(const QString &text)
+{
+    const QString folio = text.trimmed();
+    qsizetype start = folio.size();
+    while (start > 0 && folio.at(start - 1).isDigit() && folio.at(start - 1).unicode() < 128)
+        --start;
+    if (start == folio.size())
+        return folio;
+    // Decimal increment on the text itself, so a run of any length never overflows.
+    QString digits = folio.mid(start);
+    qsizetype k = digits.size() - 1;
+    while (k >= 0) {
+        if (digits[k] == QLatin1Char('9')) {
+            digits[k] = QLatin1Char('0');
+            --k;
+        } else {
+            digits[k] = QChar(digits[k].unicode() + 1);
+            break;
+        }
+    }
+    if (k < 0)
+        digits.prepend(QLatin1Char('1'));
+    qsizetype zeros = 0;
+    while (zeros < digits.size() - 1 && digits[zeros] == QLatin1Char('0'))
+        ++zeros;
+    return folio.left(start) + digits.mid(zeros);
+}
+
+QString SqlDate(const QDate &date)
+{
+    return QStringLiteral("#%1/%2/%3#").arg(date.month()).arg(date.day()).arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString FileNamePart(const QString &path, QString *folder)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    if (folder)
+        *folder = cut < 0 ? QString() : path.left(cut + 1);
+    return path.mid(cut + 1).toUpper();
+}
+
+QString BaseName(const QString &path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    // A dot inside a folder name is not an extension.
+    if (dot > 0 && dot > separator)
+        return FileNamePart(path.left(dot));
+    return path;
+}
+
+bool FileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace tarvo

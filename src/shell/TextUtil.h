@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace tarvo {
+
+// Shown by every caller that refuses an amount ParseAmount could not hold.
+inline const QString AmountTooLargeText =
+    QStringLiteral("That amount is too large. Amounts must be less than 922,337,203,685,477.58.");
+
+// Money text to currency: keeps digits, '-' and '.', reads the longest number at the
+// front of what is left ("1.2.3" reads 1.2, "1-2" reads 1, nothing reads 0), rounds to
+// four decimals, and negates a text wrapped in parentheses. nullopt when the value
+// does not fit the currency type.
+std::optional<Currency> ParseAmount(const QString &text);
+
+// "A9" -> "A10", "007" -> "8", "X" -> "X"; the text is trimmed first.
+QString IncrementFolio(const QString &text);
+
+// #m/d/yyyy# for a date criterion in SQL text.
+QString SqlDate(const QDate &date);
+
+// The part after the last '\' or '/', in capitals; folder receives the part up to and
+// including that separator.
+QString FileNamePart(const QString &path, QString *folder = nullptr);
+
+// FileNamePart of the path without its extension, when the extension's '.' is after
+// the first character; otherwise the path as given.
+QString BaseName(const QString &path);
+
+bool FileExists(const QString &path);
+
+} // namespace tarvo

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/TextUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvo;
+
+namespace {
+
+struct AmountCase {
+    const char *text;
+    const char *expected; // nullptr: too large
+};
+
+class ParseAmountCases : public ::testing::TestWithParam<AmountCase> {};
+
+TEST_P(ParseAmountCases, Reads)
+{
+    const auto result = ParseAmount(QString::fromUtf8(GetParam().text));
+    if (!GetParam().expected) {
+        EXPECT_FALSE(result.has_value()) << GetParam().text;
+        return;
+    }
+    ASSERT_TRUE(result.has_value()) << GetParam().text;
+    EXPECT_EQ(*result, *Currency::parse(GetParam().expected)) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseAmountCases,
+    ::testing::Values(AmountCase{"$1,234.50", "1234.50"}, AmountCase{"(12.00)", "-12"}, AmountCase{"abc", "0"},
+                      AmountCase{"", "0"}, AmountCase{"1.2.3", "1.2"}, AmountCase{"1-2", "1"},
+                      AmountCase{"-5", "-5"}, AmountCase{"(-5)", "5"}, AmountCase{"-.5", "-0.5"},
+                      AmountCase{".75", "0.75"}, AmountCase{"5.", "5"}, AmountCase{"1.23456", "1.2346"},
+                      AmountCase{"( 3 )", "-3"}, AmountCase{"(3", "3"}, AmountCase{"- 7", "-7"},
+                      AmountCase{"922,337,203,685,477.5807", "922337203685477.5807"},
+                      AmountCase{"922337203685478", nullptr}, AmountCase{"99999999999999999999999", nullptr},
+                      AmountCase{"(-922337203685477.5808)", nullptr}));
+
+struct FolioCase {
+    const char *text;
+    const char *next;
+};
+
+class IncrementFolioCases : public ::testing::TestWithParam<FolioCase> {};
+
+TEST_P(IncrementFolioCases, Advances)
+{
+    EXPECT_EQ(IncrementFolio(QString::fromUtf8(GetParam().text)).toStdString(), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IncrementFolioCases,
+                         ::testing::Values(FolioCase{"A9", "A10"}, FolioCase{"007", "8"}, FolioCase{"X", "X"},
+                                           FolioCase{"", ""}, FolioCase{"   ", ""}, FolioCase{" GJ-009 ", "GJ-10"},
+                                           FolioCase{"ABC", "ABC"}, FolioCase{"1000", "1001"},
+                                           FolioCase{"99", "100"}, FolioCase{"000", "1"},
+                                           FolioCase{"INV99999999999999999999", "INV100000000000000000000"},
+                                           FolioCase{"12A", "12A"}));
+
+TEST(SqlDate, HasNoLeadingZeros)
+{
+    EXPECT_EQ(SqlDate(QDate(2026, 3, 5)), "#3/5/2026#");
+    EXPECT_EQ(SqlDate(QDate(1899, 12, 30)), "#12/30/1899#");
+    EXPECT_EQ(SqlDate(QDate(9999, 12, 31)), "#12/31/9999#");
+}
+
+TEST(FileNames, PartsAndBaseName)
+{
+    QString folder;
+    EXPECT_EQ(FileNamePart(QStringLiteral("c:\\books\\shop.mdb"), &folder), "SHOP.MDB");
+    EXPECT_EQ(folder, "c:\\books\\");
+    EXPECT_EQ(FileNamePart(QStringLiteral("/home/ann/books/Shop.mdb"), &folder), "SHOP.MDB");
+    EXPECT_EQ(folder, "/home/ann/books/");
+    EXPECT_EQ(FileNamePart(QStringLiteral("plain.mdb"), &folder), "PLAIN.MDB");
+    EXPECT_EQ(folder, "");
+    EXPECT_EQ(BaseName(QStringLiteral("/home/ann/shop.mdb")), "SHOP");
+    EXPECT_EQ(BaseName(QStringLiteral("/home/ann/shop.2026.mdb")), "SHOP.2026");
+    EXPECT_EQ(BaseName(QStringLiteral(".mdb")), ".mdb");
+    EXPECT_EQ(BaseName(QStringLiteral("/home/a.b/shop")), "/home/a.b/shop");
+    EXPECT_FALSE(FileExists(QString()));
+    EXPECT_FALSE(FileExists(QStringLiteral("/no/such/file/here")));
+    EXPECT_TRUE(FileExists(QStringLiteral(TARVO_SOURCE_DIR "/CMakeLists.txt")));
+}
+
+} // namespace

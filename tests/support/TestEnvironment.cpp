@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/TestEnvironment.h"
+
+#include "shell/Clock.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace tarvo::test {
+
+TestEnvironment::TestEnvironment()
+{
+    QDir(dir_.path()).mkpath(QStringLiteral("config"));
+    const QString config = dir_.filePath(QStringLiteral("config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    Clock::Reset();
+}
+
+TestEnvironment::~TestEnvironment() { Clock::Reset(); }
+
+QString ProgramPath(const QString &name)
+{
+    return QStringLiteral(TARVO_BINARY_DIR) + QStringLiteral("/src/app/") + name;
+}
+
+} // namespace tarvo::test
