@@ -73,16 +73,15 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-// A box with a small button or spinner right beside it, as one cell of a grid.
-QWidget *pair(QWidget *box, QWidget *side, QWidget *parent)
+// A box with a small button or spinner right beside it, as one cell of a grid. A layout,
+// not a holder widget: the box must stay a sibling of its label to be named by it.
+QHBoxLayout *pair(QWidget *box, QWidget *side)
 {
-    auto *holder = new QWidget(parent);
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
     row->setSpacing(2);
     row->addWidget(box, 1);
     row->addWidget(side);
-    return holder;
+    return row;
 }
 
 struct GridColumn {
@@ -127,6 +126,7 @@ bool Tarvo::load()
         Inform(QStringLiteral("Tarvo is already running."));
         return false;
     }
+    RememberLedgerFromCommandLine(QCoreApplication::arguments());
     BigScreen = Settings::BigScreen();
     applyLayoutSizes();
     CenterForm(this);
@@ -341,10 +341,10 @@ void Tarvo::createControls()
     voucher->addWidget(caption(QStringLiteral("Date"), DateBox, Frame1), 0, 1);
     voucher->addWidget(caption(QStringLiteral("Voucher Description"), HeadingDescriptionBox, Frame1), 0, 2);
     voucher->addWidget(caption(QStringLiteral("Folio / Check No."), FolioBox, Frame1), 0, 3);
-    voucher->addWidget(pair(VoucherNumberBox, Spin, Frame1), 1, 0);
+    voucher->addLayout(pair(VoucherNumberBox, Spin), 1, 0);
     voucher->addWidget(DateBox, 1, 1);
     voucher->addWidget(HeadingDescriptionBox, 1, 2);
-    voucher->addWidget(pair(FolioBox, FolioIncrementButton, Frame1), 1, 3);
+    voucher->addLayout(pair(FolioBox, FolioIncrementButton), 1, 3);
     voucher->setColumnMinimumWidth(0, TwipsToPixels(1275, this));
     voucher->setColumnMinimumWidth(1, TwipsToPixels(1455, this));
     voucher->setColumnMinimumWidth(3, TwipsToPixels(2700, this));
@@ -356,7 +356,7 @@ void Tarvo::createControls()
     entry->addWidget(caption(QStringLiteral("Transaction Description"), CurrentDescriptionBox, Frame2), 0, 1);
     entry->addWidget(caption(QStringLiteral("Debit"), DebitBox, Frame2), 0, 2);
     entry->addWidget(caption(QStringLiteral("Credit"), CreditBox, Frame2), 0, 3);
-    entry->addWidget(pair(AccountBox, AccountSearchButton, Frame2), 1, 0);
+    entry->addLayout(pair(AccountBox, AccountSearchButton), 1, 0);
     entry->addWidget(CurrentDescriptionBox, 1, 1);
     entry->addWidget(DebitBox, 1, 2);
     entry->addWidget(CreditBox, 1, 3);

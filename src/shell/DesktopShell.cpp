@@ -21,7 +21,6 @@ DesktopShell::DesktopShell(QApplication &app)
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/tarvo.png")));
     InstallUserInterface(&ui_);
     InstallAutomationIds();
-    RememberLedgerFromCommandLine(app.arguments());
 }
 
 DesktopShell::~DesktopShell()

@@ -10,8 +10,8 @@ class QApplication;
 namespace tarvo {
 
 // What the desktop program sets up before its main window loads: the application's
-// names and icon, the Qt user interface, the automation names, and the ledger named
-// on the command line. Lives as long as the program.
+// names and icon, the Qt user interface and the automation names. Lives as long as the
+// program.
 class DesktopShell {
 public:
     explicit DesktopShell(QApplication &app);
@@ -24,7 +24,9 @@ private:
 };
 
 // `tarvo FILE`: FILE (made absolute) becomes "Database"/"CurrentDatabase". Options
-// (starting with '-') are left to Qt; only the first file counts.
+// (starting with '-') are left to Qt; only the first file counts. Called once this copy
+// is known to be the only one, so a refused second copy never changes the running
+// copy's ledger setting.
 void RememberLedgerFromCommandLine(const QStringList &arguments);
 
 // The start-up printer step: a stored printer name selects the installed printer of

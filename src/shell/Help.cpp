@@ -62,17 +62,6 @@ QPointer<HelpWindow> openWindow;
 
 namespace Help {
 
-const std::vector<int> &ContextNumbers()
-{
-    static const std::vector<int> numbers = [] {
-        std::vector<int> out;
-        for (const auto &entry : pages())
-            out.push_back(entry.first);
-        return out;
-    }();
-    return numbers;
-}
-
 QUrl PageFor(int context)
 {
     const auto found = pages().find(context);

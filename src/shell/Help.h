@@ -4,7 +4,6 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
-#include <vector>
 
 class QTextBrowser;
 
@@ -14,8 +13,6 @@ namespace tarvo {
 // context number, and a contents page.
 namespace Help {
 constexpr int Contents = 0;
-// The context numbers the main window's commands open help at.
-const std::vector<int> &ContextNumbers();
 // The page for a context number; the contents page for 0 or an unknown number.
 QUrl PageFor(int context);
 } // namespace Help
