@@ -31,22 +31,29 @@ void playToEnd(const QString &file)
 {
     QSoundEffect effect;
     QEventLoop loop;
+    bool started = false;
+    const auto start = [&] {
+        if (!started && effect.status() == QSoundEffect::Ready) {
+            started = true;
+            effect.play();
+        }
+    };
+    QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
+        if (effect.status() == QSoundEffect::Error)
+            loop.quit();
+        start();
+    });
+    QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
+        if (started && !effect.isPlaying())
+            loop.quit();
+    });
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
-        if (effect.status() == QSoundEffect::Ready && !effect.isPlaying())
-            effect.play();
-        else if (effect.status() == QSoundEffect::Error)
-            loop.quit();
-    });
-    QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
-        if (!effect.isPlaying())
-            loop.quit();
-    });
     effect.setSource(QUrl::fromLocalFile(file));
-    if (effect.status() == QSoundEffect::Ready)
-        effect.play();
+    start();
+    if (effect.status() == QSoundEffect::Error)
+        return;
     guard.start(PlayGuardMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     effect.stop();
