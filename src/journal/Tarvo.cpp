@@ -39,27 +39,21 @@ namespace {
 // Help pages for the window as a whole and for the Help menu.
 constexpr int MainWindowHelp = 1000;
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLineEdit *textBox(const char *name, QWidget *parent)
 {
-    return named(new QLineEdit(parent), name);
+    return Named(new QLineEdit(parent), name);
 }
 
 QPushButton *button(const char *name, const QString &caption, QWidget *parent)
 {
-    auto *b = named(new QPushButton(caption, parent), name);
+    auto *b = Named(new QPushButton(caption, parent), name);
     b->setAutoDefault(false);
     return b;
 }
 
 QLabel *dataBox(const char *name, QWidget *parent)
 {
-    auto *box = named(new QLabel(parent), name);
+    auto *box = Named(new QLabel(parent), name);
     box->setFrameShape(QFrame::Panel);
     box->setFrameShadow(QFrame::Sunken);
     return box;
@@ -241,7 +235,7 @@ void Tarvo::createMenus()
 
 void Tarvo::createToolbar()
 {
-    Toolbar1 = named(addToolBar(QStringLiteral("Toolbar")), "Toolbar1");
+    Toolbar1 = Named(addToolBar(QStringLiteral("Toolbar")), "Toolbar1");
     Toolbar1->setMovable(false);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     struct Tool {
@@ -287,7 +281,7 @@ void Tarvo::createControls()
     StateBox->setFont(bold);
     StateBox->setMinimumWidth(TwipsToPixels(2310, this));
 
-    Grid = named(new QTableWidget(0, static_cast<int>(GridColumns.size()), central), "Grid");
+    Grid = Named(new QTableWidget(0, static_cast<int>(GridColumns.size()), central), "Grid");
     Grid->setAccessibleName(QStringLiteral("Voucher lines"));
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -300,21 +294,21 @@ void Tarvo::createControls()
         Grid->setHorizontalHeaderItem(c, heading);
     }
 
-    Frame1 = named(new QGroupBox(QStringLiteral("Voucher"), central), "Frame1");
+    Frame1 = Named(new QGroupBox(QStringLiteral("Voucher"), central), "Frame1");
     VoucherNumberBox = textBox("VoucherNumberBox", Frame1);
     VoucherNumberBox->setReadOnly(true);
     VoucherNumberBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Spin = named(new QSpinBox(Frame1), "Spin");
+    Spin = Named(new QSpinBox(Frame1), "Spin");
     Spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     Spin->setVisible(false);
-    DateBox = named(new QDateEdit(Clock::Today(), Frame1), "DateBox");
+    DateBox = Named(new QDateEdit(Clock::Today(), Frame1), "DateBox");
     DateBox->setCalendarPopup(true);
     DateBox->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     HeadingDescriptionBox = textBox("HeadingDescriptionBox", Frame1);
     FolioBox = textBox("FolioBox", Frame1);
     FolioIncrementButton = button("FolioIncrementButton", QStringLiteral("Increment Number"), Frame1);
 
-    Frame2 = named(new QGroupBox(QStringLiteral("Transaction"), Frame1), "Frame2");
+    Frame2 = Named(new QGroupBox(QStringLiteral("Transaction"), Frame1), "Frame2");
     AccountBox = textBox("AccountBox", Frame2);
     AccountSearchButton = button("AccountSearchButton", QStringLiteral("Account List"), Frame2);
     CurrentDescriptionBox = textBox("CurrentDescriptionBox", Frame2);
@@ -323,7 +317,7 @@ void Tarvo::createControls()
     for (QLineEdit *amount : {DebitBox, CreditBox})
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    CheckFrame = named(new QGroupBox(QStringLiteral("Check Register"), Frame1), "CheckFrame");
+    CheckFrame = Named(new QGroupBox(QStringLiteral("Check Register"), Frame1), "CheckFrame");
     DepositButton = button("DepositButton", QStringLiteral("Dep&osit"), CheckFrame);
     BalanceBox = dataBox("BalanceBox", CheckFrame);
     BalanceBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -20,19 +20,11 @@ namespace tarvo {
 
 namespace {
 
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
+QLabel *label(const char *name, const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
+    auto *l = Named(new QLabel(text, parent), name);
     l->setWordWrap(true);
     return l;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 } // namespace
@@ -50,16 +42,16 @@ About::About(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About ") + AppTitle);
 
-    picIcon = label(QStringLiteral("picIcon"), QString(), this);
+    picIcon = label("picIcon", QString(), this);
     picIcon->setPixmap(QIcon(QStringLiteral(":/icons/tarvo.png")).pixmap(TwipsToPixels(720, this)));
     picIcon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    lblTitle = label(QStringLiteral("lblTitle"), QStringLiteral("Moravel Tarvo"), this);
+    lblTitle = label("lblTitle", QStringLiteral("Moravel Tarvo"), this);
     QFont title = lblTitle->font();
     title.setPointSizeF(title.pointSizeF() * 1.5);
     title.setBold(true);
     lblTitle->setFont(title);
-    lblVersion = label(QStringLiteral("lblVersion"), VersionText(), this);
-    lblDescription = label(QStringLiteral("lblDescription"),
+    lblVersion = label("lblVersion", VersionText(), this);
+    lblDescription = label("lblDescription",
                            QStringLiteral("Double-entry bookkeeping for a small business: journals, the chart of "
                                           "accounts, reports, reconciliation and year-end closing.\n\n"
                                           "This program is free software: you can redistribute it and/or modify it "
@@ -68,7 +60,7 @@ About::About(QWidget *parent) : QDialog(parent)
                                           "any later version."),
                            this);
     lblDisclaimer =
-        label(QStringLiteral("lblDisclaimer"),
+        label("lblDisclaimer",
               QStringLiteral("This program is distributed in the hope that it will be useful, but WITHOUT "
                              "ANY WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS "
                              "FOR A PARTICULAR PURPOSE. See the GNU General Public License for more "
@@ -78,9 +70,9 @@ About::About(QWidget *parent) : QDialog(parent)
     small.setPointSizeF(small.pointSizeF() * 0.9);
     lblDisclaimer->setFont(small);
 
-    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    cmdOK = Named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
     cmdOK->setDefault(true);
-    cmdSysInfo = button(QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."), this);
+    cmdSysInfo = Named(new QPushButton(QStringLiteral("&System Info..."), this), "cmdSysInfo");
 
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);

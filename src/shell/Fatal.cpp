@@ -13,19 +13,17 @@ namespace tarvo {
 
 namespace {
 
-QLabel *wrappedLabel(const QString &name, const QString &text, QWidget *parent)
+QLabel *wrappedLabel(const char *name, const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
+    auto *label = Named(new QLabel(text, parent), name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
-QLineEdit *readOnlyBox(const QString &name, const QString &text, QWidget *parent)
+QLineEdit *readOnlyBox(const char *name, const QString &text, QWidget *parent)
 {
-    auto *box = new QLineEdit(text, parent);
-    box->setObjectName(name);
+    auto *box = Named(new QLineEdit(text, parent), name);
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignCenter);
     return box;
@@ -40,19 +38,19 @@ Fatal::Fatal(int code, const QString &text, EndAction endProgram, QWidget *paren
     setWindowTitle(QStringLiteral("Fatal Error"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto *heading = wrappedLabel(QStringLiteral("Label1"),
-                                 QStringLiteral("An unexpected and fatal error has occurred in this software"), this);
+    auto *heading =
+        wrappedLabel("Label1", QStringLiteral("An unexpected and fatal error has occurred in this software"), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     auto *report = wrappedLabel(
-        QStringLiteral("Label2"),
+        "Label2",
         QStringLiteral("Please write down the following message and error number and report this event to ") + Maker,
         this);
-    auto *numberLabel = wrappedLabel(QStringLiteral("Label3"), QStringLiteral("Error Number"), this);
-    auto *exitLabel = wrappedLabel(QStringLiteral("Label4"), QStringLiteral("Press any key to exit the program"), this);
-    ErrorNumberBox = readOnlyBox(QStringLiteral("ErrorNumberBox"), QString::number(code), this);
-    ErrorMessageBox = readOnlyBox(QStringLiteral("ErrorMessageBox"), text, this);
+    auto *numberLabel = wrappedLabel("Label3", QStringLiteral("Error Number"), this);
+    auto *exitLabel = wrappedLabel("Label4", QStringLiteral("Press any key to exit the program"), this);
+    ErrorNumberBox = readOnlyBox("ErrorNumberBox", QString::number(code), this);
+    ErrorMessageBox = readOnlyBox("ErrorMessageBox", text, this);
     numberLabel->setBuddy(ErrorNumberBox);
     ErrorNumberBox->setMaximumWidth(TwipsToPixels(1200, this));
     ErrorMessageBox->setAccessibleName(QStringLiteral("Error Message"));

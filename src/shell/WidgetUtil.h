@@ -1,10 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 class QLineEdit;
 class QWidget;
 
 namespace tarvo {
+
+// Gives a widget (or action) its control name, by which tests and tools find it.
+template <typename W> W *Named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
 
 // Moves a window to the middle of its screen (the primary screen before it is shown).
 void CenterForm(QWidget *window);
