@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "journal/Tarvo.h"
+#include "shell/DesktopShell.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarvo"));
-    window.show();
+    tarvo::DesktopShell shell(app);
+    tarvo::Tarvo window;
+    if (!window.load())
+        return 0;
     return app.exec();
 }

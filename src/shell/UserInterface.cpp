@@ -3,6 +3,8 @@
 
 #include "shell/TerminalUserInterface.h"
 
+#include <cstdlib>
+
 namespace tarvo {
 
 namespace {
@@ -62,7 +64,11 @@ std::optional<QString> InputBox(const QString &title, const QString &prompt, con
     return CurrentUserInterface().inputBox(title, prompt, defaultText, masked);
 }
 
-void FatalError(int code, const QString &text) { CurrentUserInterface().fatal(code, text); }
+void FatalError(int code, const QString &text)
+{
+    CurrentUserInterface().fatal(code, text);
+    std::abort(); // an interface whose fatal exit returned must not let the caller go on
+}
 void AccountNotFound(int code) { FatalError(code, QStringLiteral("Couldn't find an account")); }
 void CategoryNotFound(int code) { FatalError(code, QStringLiteral("Couldn't find a category")); }
 void TransactionNotFound(int code) { FatalError(code, QStringLiteral("Couldn't find a transaction")); }

@@ -4,6 +4,7 @@
 #include "shell/Clock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace tarvo::test {
@@ -14,6 +15,12 @@ TestEnvironment::TestEnvironment()
     const QString config = dir_.filePath(QStringLiteral("config"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    // The single-copy lock lives in the runtime folder: each test gets its own, so tests
+    // running side by side never see each other's program as "already running".
+    QDir(dir_.path()).mkpath(QStringLiteral("runtime"));
+    const QString runtime = dir_.filePath(QStringLiteral("runtime"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     Clock::Reset();
 }
 

@@ -6,8 +6,9 @@
 
 namespace tarvo::test {
 
-// A temporary folder of the test's own, with the settings store pointed into it and
-// the clock reset. Files for the test go under path().
+// A temporary folder of the test's own, with the settings store and the runtime folder
+// (XDG_CONFIG_HOME, XDG_RUNTIME_DIR) pointed into it and the clock reset. Files for the
+// test go under path(); programs the test starts inherit the same folders.
 class TestEnvironment {
 public:
     TestEnvironment();

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/DesktopShell.h"
+
+#include "Version.h"
+#include "shell/AutomationIds.h"
+#include "shell/PrintSettings.h"
+#include "shell/Settings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPrinterInfo>
+
+namespace tarvo {
+
+DesktopShell::DesktopShell(QApplication &app)
+{
+    app.setApplicationName(AppTitle);
+    app.setApplicationVersion(QStringLiteral(TARVO_VERSION_TEXT));
+    app.setOrganizationName(Settings::AppName);
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/tarvo.png")));
+    InstallUserInterface(&ui_);
+    InstallAutomationIds();
+}
+
+DesktopShell::~DesktopShell()
+{
+    InstallUserInterface(nullptr);
+}
+
+void RememberLedgerFromCommandLine(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].isEmpty() || arguments[i].startsWith(QLatin1Char('-')))
+            continue;
+        // A remembered path must still lead to the same file from another working folder.
+        Settings::SetCurrentDatabase(QFileInfo(arguments[i]).absoluteFilePath());
+        return;
+    }
+}
+
+void SelectStartupPrinter()
+{
+    const QString stored = Settings::PrinterName();
+    if (stored.isEmpty()) {
+        const QString fallback = QPrinterInfo::defaultPrinterName();
+        if (!fallback.isEmpty())
+            Settings::SetPrinterName(fallback);
+        SelectedPrinter = fallback;
+        return;
+    }
+    SelectedPrinter = QPrinterInfo::availablePrinterNames().contains(stored) ? stored : QString();
+}
+
+} // namespace tarvo

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/SingleCopy.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tarvo;
+
+namespace {
+
+constexpr int Patience = 30000;
+
+// A copy of the desktop program, offscreen, with its message boxes answered and
+// written to stderr. Killed when the test is done with it.
+struct Copy {
+    QProcess process;
+    explicit Copy(const QString &workingFolder, const QStringList &arguments = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TARVO_AUTOANSWER", "1");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(workingFolder);
+        process.start(test::ProgramPath("tarvo"), arguments);
+        EXPECT_TRUE(process.waitForStarted(Patience));
+    }
+    ~Copy()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(Patience);
+        }
+    }
+    QString errors() { return QString::fromUtf8(process.readAllStandardError()); }
+};
+
+// The process id the lock file names, 0 when there is none.
+qint64 lockOwner()
+{
+    QFile file(SingleCopyLockPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readLine().trimmed().toLongLong();
+}
+
+QString storedLedger(const test::TestEnvironment &env)
+{
+    QFile file(env.file("config/MoravelTarvo/MoravelTarvo.ini"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("CurrentDatabase="))
+            return QString::fromUtf8(line.mid(16)).trimmed();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(SingleCopy, SecondCopyShowsTheMessageAndEnds)
+{
+    test::TestEnvironment env;
+    QDir(env.path()).mkpath("books");
+    Copy first(env.path(), {"books/shop.mdb"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lockOwner() == first.process.processId(); }, Patience));
+    // The command-line ledger is remembered with its full path.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !storedLedger(env).isEmpty(); }, Patience));
+    EXPECT_EQ(storedLedger(env), QDir(env.path()).filePath("books/shop.mdb"));
+
+    Copy second(env.path(), {"other.mdb"});
+    ASSERT_TRUE(second.process.waitForFinished(Patience));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_TRUE(second.errors().contains("Tarvo: Tarvo is already running.\n"));
+    // The refused copy leaves the running copy's ledger setting alone.
+    EXPECT_EQ(storedLedger(env), QDir(env.path()).filePath("books/shop.mdb"));
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    EXPECT_EQ(lockOwner(), first.process.processId());
+}
+
+TEST(SingleCopy, LockOfACrashedCopyIsTakenOver)
+{
+    test::TestEnvironment env;
+    {
+        Copy crashed(env.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lockOwner() == crashed.process.processId(); }, Patience));
+        crashed.process.kill(); // no chance to remove its lock
+        ASSERT_TRUE(crashed.process.waitForFinished(Patience));
+    }
+    ASSERT_TRUE(QFile::exists(SingleCopyLockPath()));
+
+    Copy next(env.path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lockOwner() == next.process.processId(); }, Patience));
+    EXPECT_EQ(next.process.state(), QProcess::Running);
+    EXPECT_FALSE(next.errors().contains("already running"));
+}
