@@ -167,6 +167,26 @@ std::shared_ptr<Database> Database::create(const QString &path, const QString &k
     return db;
 }
 
+std::shared_ptr<Database> Database::openReadOnly(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" cannot be read"), ErrorKind::Other);
+    const bool plain = file.read(SqliteHeader.size()) == SqliteHeader;
+    file.close();
+    sqlite3 *handle = openHandle(path, SQLITE_OPEN_READONLY);
+    auto db = std::make_shared<Database>(Private{}, handle, canonical(path), !plain);
+    if (!plain && !key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(handle, k.constData(), static_cast<int>(k.size()));
+        db->exec(QStringLiteral("PRAGMA cipher_page_size = 4096"));
+    }
+    // Lets reads go on where the header promises pages the file no longer has; the
+    // connection is read-only, so nothing is ever written through it.
+    db->exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    return db;
+}
+
 Database::Database(Private, sqlite3 *db, QString path, bool encrypted)
     : db_(db), path_(std::move(path)), encrypted_(encrypted)
 {

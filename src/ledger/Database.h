@@ -42,6 +42,10 @@ public:
     // Creates a new, empty database file at path, which must not exist; encrypted when key
     // is not empty.
     static std::shared_ptr<Database> create(const QString &path, const QString &key = QString());
+    // A private, read-only connection that takes no lock beyond each read and is not shared:
+    // for reading what is left of a damaged file. key is used when the file has no SQLite
+    // header.
+    static std::shared_ptr<Database> openReadOnly(const QString &path, const QString &key);
     // The connection this process holds on the file, or nullptr.
     static std::shared_ptr<Database> find(const QString &path);
 
