@@ -12,4 +12,10 @@ void SetLedgerPassword(const QString &text);
 bool IsLedgerPassword(const QString &text);
 const QString &LedgerPassword();
 
+// The range of fiscal years the current year's lines touch, from the earliest line not
+// brought forward to the fiscal year end (lines after the year end do not move LastYear);
+// returns the number of years, 1 when there are no current lines. Works on the remembered
+// ledger; throws DbError when there is none.
+int FiscalYearSpan(int &firstYear, int &lastYear);
+
 } // namespace tarvo
