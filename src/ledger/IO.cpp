@@ -118,6 +118,14 @@ std::shared_ptr<Database> OpenLedger()
     return opened->db;
 }
 
+std::shared_ptr<Database> RequireLedger()
+{
+    auto db = OpenLedger();
+    if (!db)
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("No ledger is open"), ErrorKind::NotFound);
+    return db;
+}
+
 // ---------------------------------------------------------------- repair
 
 namespace {

@@ -25,6 +25,10 @@ class Database;
 // failed open (a repair keeps the damaged original beside the repaired file).
 std::shared_ptr<Database> OpenLedger();
 
+// OpenLedger for a record object: the connection, or DbError (NotFound) when no ledger
+// could be opened (OpenLedger has shown why).
+std::shared_ptr<Database> RequireLedger();
+
 // The refusal text for a ledger of a version this program does not know.
 QString UnknownVersionText(const QString &path, const QString &version);
 
