@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace tarvo::bench {
 
@@ -69,14 +70,17 @@ QString EnsureLedger(const LedgerSpec &spec)
     options.lines = spec.lines;
     options.seed = BenchSeed;
     options.key = spec.encrypted ? BenchPassword() : QString();
-    options.progress = [&](std::int64_t done) {
-        std::fprintf(stderr, "\rgenerating %s: %lld lines", qPrintable(spec.label()), static_cast<long long>(done));
-    };
+    if (isatty(STDERR_FILENO)) {
+        options.progress = [&](std::int64_t done) {
+            std::fprintf(stderr, "\rgenerating %s: %lld lines", qPrintable(spec.label()),
+                         static_cast<long long>(done));
+        };
+    }
     QElapsedTimer timer;
     timer.start();
     if (!GenerateLedger(building, options))
         throw std::runtime_error("could not generate " + building.toStdString());
-    std::fprintf(stderr, "\rgenerated %s in %.1f s: %s\n", qPrintable(spec.label()),
+    std::fprintf(stderr, "%sgenerated %s in %.1f s: %s\n", options.progress ? "\r" : "", qPrintable(spec.label()),
                  static_cast<double>(timer.elapsed()) / 1000.0, qPrintable(path));
     if (!QFile::rename(building, path))
         throw std::runtime_error("could not rename " + building.toStdString());
