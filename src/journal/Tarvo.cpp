@@ -48,6 +48,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace tarvo {
@@ -110,8 +111,9 @@ constexpr std::array<GridColumn, 4> GridColumns{{
     {"Credit", Qt::AlignRight | Qt::AlignVCenter, 1000, 1300},
 }};
 
-// The normal window is as wide as its grid and fits a small laptop screen.
-constexpr QSize NormalWindow(9500, 7800);
+// The normal window holds the voucher's buttons with the Check Register's frame beside
+// them, and fits a small laptop screen.
+constexpr QSize NormalWindow(11400, 7800);
 constexpr int BigWindowWidth = 11835;
 constexpr int BigToolbarHeight = 420;
 
@@ -685,6 +687,10 @@ void Tarvo::arrangeNormal()
     StateBox->setFixedWidth(TwipsToPixels(2310, this));
     Toolbar1->addWidget(StateBox);
 
+    // The two sign buttons are square beside their boxes.
+    for (QPushButton *side : {FolioIncrementButton, AccountSearchButton})
+        side->setFixedWidth(std::max(FolioBox->sizeHint().height(), TwipsToPixels(330, this)));
+
     auto *voucher = new QGridLayout;
     voucher->addWidget(captionOf(VoucherNumberBox), 0, 0);
     voucher->addWidget(captionOf(DateBox), 0, 1);
@@ -711,7 +717,8 @@ void Tarvo::arrangeNormal()
     entry->setColumnMinimumWidth(0, TwipsToPixels(2900, this));
     entry->setColumnMinimumWidth(2, TwipsToPixels(1245, this));
     entry->setColumnMinimumWidth(3, TwipsToPixels(1245, this));
-    entry->setColumnStretch(1, 1);
+    entry->setColumnStretch(0, 2);
+    entry->setColumnStretch(1, 3);
 
     auto *check = new QHBoxLayout(CheckFrame);
     check->setContentsMargins(6, 2, 6, 4);
@@ -721,6 +728,10 @@ void Tarvo::arrangeNormal()
     BalanceBox->setMinimumWidth(TwipsToPixels(1230, this));
     check->addWidget(BalanceBox);
 
+    // The frame keeps its room while hidden, so the lines above do not jump between journals.
+    QSizePolicy keepRoom = CheckFrame->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    CheckFrame->setSizePolicy(keepRoom);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(EnterButton);
     buttons->addWidget(DeleteButton);
@@ -765,6 +776,22 @@ void Tarvo::arrangeBig()
             label->setGeometry(box->x(), box->y() - height - 1, label->sizeHint().width(), height);
         }
     };
+
+    // The twips were laid out for an 8 point font; a larger one would not fit the boxes.
+    QFont small = font();
+    small.setPointSize(8);
+    centralWidget()->setFont(small);
+    LedgerNameBox->setFont(small);
+    QFont bold = small;
+    bold.setBold(true);
+    StateBox->setFont(bold);
+
+    // Frame captions sit on the frame's top line, leaving the room below it to the boxes
+    // and their labels.
+    for (QGroupBox *frame : {Frame1, Frame2, CheckFrame})
+        frame->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
 
     Toolbar1->setFixedHeight(tw(BigToolbarHeight));
     LedgerNameBox->setParent(Toolbar1);
