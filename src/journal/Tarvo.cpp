@@ -121,24 +121,27 @@ constexpr int BigToolbarHeight = 420;
 struct JournalSetup {
     const char *heading;
     bool offerCredit;
-    int missingAccountCode; // the fatal exit when its default account is gone
+    int missingAccountCode;                 // the fatal exit when its default account is gone
+    QString (ControlCore::*folio)() const;  // none: the Check Register's next check number
+    int (ControlCore::*account)() const;    // none: the General Journal has no account
 };
 
 JournalSetup setupOf(Journal mode)
 {
     switch (mode) {
     case CheckRegister:
-        return {"CHECK REGISTER", true, 7};
+        return {"CHECK REGISTER", true, 7, nullptr, &ControlCore::CheckRegisterAccount};
     case CashJournal:
-        return {"CASH JOURNAL", true, 6};
+        return {"CASH JOURNAL", true, 6, &ControlCore::LastCashFolio, &ControlCore::CashJournalAccount};
     case CreditCardJournal:
-        return {"CREDIT CARD JOURNAL", true, 31};
+        return {"CREDIT CARD JOURNAL", true, 31, &ControlCore::LastCreditCardFolio,
+                &ControlCore::CreditCardJournalAccount};
     case SalesJournal:
-        return {"SALES JOURNAL", false, 8};
+        return {"SALES JOURNAL", false, 8, &ControlCore::LastSalesFolio, &ControlCore::SalesAccount};
     case GeneralJournal:
         break;
     }
-    return {"GENERAL JOURNAL", false, 0};
+    return {"GENERAL JOURNAL", false, 0, &ControlCore::LastGeneralFolio, nullptr};
 }
 
 // A day past the month's end rolls into the next month, as 29 February does in a common year.
@@ -317,10 +320,12 @@ void Tarvo::SetDefaultDate()
 // A special journal is offered only while its default account is set.
 void Tarvo::ShowJournalChoices()
 {
-    mnuJournalChecks->setVisible(Control->CheckRegisterAccount() >= 1);
-    mnuJournalCash->setVisible(Control->CashJournalAccount() >= 1);
-    mnuJournalCredit->setVisible(Control->CreditCardJournalAccount() >= 1);
-    mnuJournalSales->setVisible(Control->SalesAccount() >= 1);
+    const std::pair<QAction *, Journal> journals[] = {{mnuJournalChecks, CheckRegister},
+                                                      {mnuJournalCash, CashJournal},
+                                                      {mnuJournalCredit, CreditCardJournal},
+                                                      {mnuJournalSales, SalesJournal}};
+    for (const auto &[entry, mode] : journals)
+        entry->setVisible((Control.get()->*setupOf(mode).account)() >= 1);
 }
 
 void Tarvo::ShowAccount()
@@ -349,30 +354,11 @@ void Tarvo::EnterJournal(Journal mode)
     VoucherNumberBox->setReadOnly(true);
     VoucherNumberBox->setText(QString::number(Control->NextVoucher(false)));
 
-    int account = 0;
-    switch (mode) {
-    case GeneralJournal:
-        FolioBox->setText(Control->LastGeneralFolio());
-        break;
-    case CheckRegister:
-        FolioBox->setText(QString::number(Control->LastCheckNumber() + 1));
-        account = Control->CheckRegisterAccount();
-        break;
-    case CashJournal:
-        FolioBox->setText(Control->LastCashFolio());
-        account = Control->CashJournalAccount();
-        break;
-    case CreditCardJournal:
-        FolioBox->setText(Control->LastCreditCardFolio());
-        account = Control->CreditCardJournalAccount();
-        break;
-    case SalesJournal:
-        FolioBox->setText(Control->LastSalesFolio());
-        account = Control->SalesAccount();
-        break;
-    }
+    FolioBox->setText(setup.folio ? (Control.get()->*setup.folio)()
+                                  : QString::number(Control->LastCheckNumber() + 1));
 
-    if (mode != GeneralJournal && account > 0) {
+    const int account = setup.account ? (Control.get()->*setup.account)() : 0;
+    if (account > 0) {
         Accounts->SetID(account);
         if (Accounts->ID() != account)
             AccountNotFound(setup.missingAccountCode);
