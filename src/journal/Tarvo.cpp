@@ -121,9 +121,9 @@ constexpr int BigToolbarHeight = 420;
 struct JournalSetup {
     const char *heading;
     bool offerCredit;
-    int missingAccountCode;                 // the fatal exit when its default account is gone
-    QString (ControlCore::*folio)() const;  // none: the Check Register's next check number
-    int (ControlCore::*account)() const;    // none: the General Journal has no account
+    int missingAccountCode;                // the fatal exit when its default account is gone
+    QString (ControlCore::*folio)() const; // none: the Check Register's next check number
+    int (ControlCore::*account)() const;   // none: the General Journal has no account
 };
 
 JournalSetup setupOf(Journal mode)
@@ -354,8 +354,7 @@ void Tarvo::EnterJournal(Journal mode)
     VoucherNumberBox->setReadOnly(true);
     VoucherNumberBox->setText(QString::number(Control->NextVoucher(false)));
 
-    FolioBox->setText(setup.folio ? (Control.get()->*setup.folio)()
-                                  : QString::number(Control->LastCheckNumber() + 1));
+    FolioBox->setText(setup.folio ? (Control.get()->*setup.folio)() : QString::number(Control->LastCheckNumber() + 1));
 
     const int account = setup.account ? (Control.get()->*setup.account)() : 0;
     if (account > 0) {
@@ -493,42 +492,43 @@ void Tarvo::createMenus()
     mnuHelp->addSeparator();
     QAction *about = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Tarvo"), 8200);
 
-    for (QAction *toggle : {mnuSetupLargeScreens, mnuSetupUseTodaysDate, mnuSetupAutoComplete,
-                            mnuSetupEnterDescriptionBox, mnuSetupAlternatePosting, mnuSetupAlternateTransaction,
-                            mnuSetupAlternateReports, mnuJournalEdit})
+    for (QAction *toggle :
+         {mnuSetupLargeScreens, mnuSetupUseTodaysDate, mnuSetupAutoComplete, mnuSetupEnterDescriptionBox,
+          mnuSetupAlternatePosting, mnuSetupAlternateTransaction, mnuSetupAlternateReports, mnuJournalEdit})
         toggle->setCheckable(true);
 
-    // Entries that act in every state; the ledger's entries are enabled by UpdateCommands.
-    const std::array<std::pair<QAction *, void (Tarvo::*)()>, 12> always{{
-        {mnuFileOpen, &Tarvo::on_mnuFileOpen_triggered},
-        {mnuFileSetupNewLedger, &Tarvo::on_mnuFileSetupNewLedger_triggered},
-        {mnuFileExit, &Tarvo::on_mnuFileExit_triggered},
-        {mnuSetupLargeScreens, &Tarvo::on_mnuSetupLargeScreens_triggered},
-        {mnuSetupAlternatePosting, &Tarvo::on_mnuSetupAlternatePosting_triggered},
-        {mnuSetupAlternateTransaction, &Tarvo::on_mnuSetupAlternateTransaction_triggered},
-        {mnuSetupAlternateReports, &Tarvo::on_mnuSetupAlternateReports_triggered},
-        {helpTopics, &Tarvo::on_mnuHelpHelp_triggered},
-        {support, &Tarvo::on_mnuHelpTechSupport_triggered},
-        {readMe, &Tarvo::on_mnuHelpReadMe_triggered},
-        {about, &Tarvo::on_mnuHelpAbout_triggered},
-        {mnuSetupLookupList, &Tarvo::on_mnuSetupLookupList_triggered},
-    }};
-    for (const auto &[action, handler] : always) {
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, handler);
+    // The commands built so far. Those that need a ledger are enabled by UpdateCommands.
+    struct Command {
+        QAction *entry;
+        void (Tarvo::*handler)();
+        bool always;
+    };
+    const Command commands[] = {
+        {mnuFileOpen, &Tarvo::on_mnuFileOpen_triggered, true},
+        {mnuFileSetupNewLedger, &Tarvo::on_mnuFileSetupNewLedger_triggered, true},
+        {mnuFileExit, &Tarvo::on_mnuFileExit_triggered, true},
+        {mnuSetupLookupList, &Tarvo::on_mnuSetupLookupList_triggered, false},
+        {mnuSetupLargeScreens, &Tarvo::on_mnuSetupLargeScreens_triggered, true},
+        {mnuSetupUseTodaysDate, &Tarvo::on_mnuSetupUseTodaysDate_triggered, false},
+        {mnuSetupAutoComplete, &Tarvo::on_mnuSetupAutoComplete_triggered, false},
+        {mnuSetupEnterDescriptionBox, &Tarvo::on_mnuSetupEnterDescriptionBox_triggered, false},
+        {mnuSetupAlternatePosting, &Tarvo::on_mnuSetupAlternatePosting_triggered, true},
+        {mnuSetupAlternateTransaction, &Tarvo::on_mnuSetupAlternateTransaction_triggered, true},
+        {mnuSetupAlternateReports, &Tarvo::on_mnuSetupAlternateReports_triggered, true},
+        {mnuJournalGeneral, &Tarvo::on_mnuJournalGeneral_triggered, false},
+        {mnuJournalChecks, &Tarvo::on_mnuJournalChecks_triggered, false},
+        {mnuJournalCash, &Tarvo::on_mnuJournalCash_triggered, false},
+        {mnuJournalCredit, &Tarvo::on_mnuJournalCredit_triggered, false},
+        {mnuJournalSales, &Tarvo::on_mnuJournalSales_triggered, false},
+        {helpTopics, &Tarvo::on_mnuHelpHelp_triggered, true},
+        {support, &Tarvo::on_mnuHelpTechSupport_triggered, true},
+        {readMe, &Tarvo::on_mnuHelpReadMe_triggered, true},
+        {about, &Tarvo::on_mnuHelpAbout_triggered, true},
+    };
+    for (const Command &c : commands) {
+        c.entry->setEnabled(c.always);
+        connect(c.entry, &QAction::triggered, this, c.handler);
     }
-    const std::array<std::pair<QAction *, void (Tarvo::*)()>, 8> ledger{{
-        {mnuSetupUseTodaysDate, &Tarvo::on_mnuSetupUseTodaysDate_triggered},
-        {mnuSetupAutoComplete, &Tarvo::on_mnuSetupAutoComplete_triggered},
-        {mnuSetupEnterDescriptionBox, &Tarvo::on_mnuSetupEnterDescriptionBox_triggered},
-        {mnuJournalGeneral, &Tarvo::on_mnuJournalGeneral_triggered},
-        {mnuJournalChecks, &Tarvo::on_mnuJournalChecks_triggered},
-        {mnuJournalCash, &Tarvo::on_mnuJournalCash_triggered},
-        {mnuJournalCredit, &Tarvo::on_mnuJournalCredit_triggered},
-        {mnuJournalSales, &Tarvo::on_mnuJournalSales_triggered},
-    }};
-    for (const auto &[action, handler] : ledger)
-        connect(action, &QAction::triggered, this, handler);
 }
 
 void Tarvo::createToolbar()
@@ -775,9 +775,10 @@ void Tarvo::arrangeBig()
     // Frame captions sit on the frame's top line, leaving the room below it to the boxes
     // and their labels.
     for (QGroupBox *frame : {Frame1, Frame2, CheckFrame})
-        frame->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
+        frame->setStyleSheet(
+            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; "
+                           "padding: 0 2px; }"));
 
     Toolbar1->setFixedHeight(tw(BigToolbarHeight));
     LedgerNameBox->setParent(Toolbar1);
@@ -809,9 +810,9 @@ void Tarvo::arrangeBig()
     place(DeleteButton, 2010, 1950, 525, 1515);
     place(FinishButton, 2010, 6060, 525, 1515);
     place(CancelButton, 2010, 7725, 525, 1515);
-    for (QWidget *box : std::initializer_list<QWidget *>{VoucherNumberBox, DateBox, HeadingDescriptionBox, FolioBox,
-                                                         AccountBox, CurrentDescriptionBox, DebitBox, CreditBox,
-                                                         BalanceBox})
+    for (QWidget *box :
+         std::initializer_list<QWidget *>{VoucherNumberBox, DateBox, HeadingDescriptionBox, FolioBox, AccountBox,
+                                          CurrentDescriptionBox, DebitBox, CreditBox, BalanceBox})
         placeCaption(box);
 
     for (int c = 0; c < static_cast<int>(GridColumns.size()); ++c)
@@ -819,8 +820,8 @@ void Tarvo::arrangeBig()
     // The window's 11835 by 8295 twips hold a caption bar and borders; the client area is
     // what the controls need.
     centralWidget()->setMinimumSize(tw(BigWindowWidth - 120), tw(4590 - below + 2745 + 150));
-    resize(tw(BigWindowWidth - 120), menuBar()->sizeHint().height() + tw(BigToolbarHeight) +
-                                         centralWidget()->minimumHeight());
+    resize(tw(BigWindowWidth - 120),
+           menuBar()->sizeHint().height() + tw(BigToolbarHeight) + centralWidget()->minimumHeight());
 }
 
 void Tarvo::showSettingMarks()

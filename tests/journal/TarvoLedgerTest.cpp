@@ -15,8 +15,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -272,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, MissingJournalAccount,
                          ::testing::Values(MissingAccount{"mnuJournalCash", &ControlCore::SetCashJournalAccount, 6},
                                            MissingAccount{"mnuJournalChecks", &ControlCore::SetCheckRegisterAccount, 7},
                                            MissingAccount{"mnuJournalSales", &ControlCore::SetSalesAccount, 8},
-                                           MissingAccount{"mnuJournalCredit",
-                                                          &ControlCore::SetCreditCardJournalAccount, 31}));
+                                           MissingAccount{"mnuJournalCredit", &ControlCore::SetCreditCardJournalAccount,
+                                                          31}));
 
 struct DateCase {
     bool useTodaysDate;
@@ -424,11 +424,11 @@ TEST_P(LedgerOption, FlipsTheLedgersValueAndItsMark)
     EXPECT_FALSE((ControlCore().*GetParam().get)());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, LedgerOption,
-    ::testing::Values(OptionCase{"mnuSetupUseTodaysDate", &ControlCore::UseTodaysDate},
-                      OptionCase{"mnuSetupAutoComplete", &ControlCore::AutoComplete},
-                      OptionCase{"mnuSetupEnterDescriptionBox", &ControlCore::EnterDescriptionBox}));
+INSTANTIATE_TEST_SUITE_P(Options, LedgerOption,
+                         ::testing::Values(OptionCase{"mnuSetupUseTodaysDate", &ControlCore::UseTodaysDate},
+                                           OptionCase{"mnuSetupAutoComplete", &ControlCore::AutoComplete},
+                                           OptionCase{"mnuSetupEnterDescriptionBox",
+                                                      &ControlCore::EnterDescriptionBox}));
 
 TEST_F(LedgerWindow, TheAutoCompleteListIsOfferedOnlyWhileAutoCompleteIsOn)
 {
@@ -474,8 +474,7 @@ class NewLedgerRefused : public LedgerWindow, public ::testing::WithParamInterfa
 TEST_P(NewLedgerRefused, ShowsItsMessageAndChangesNothing)
 {
     start();
-    const QString choice = QString(GetParam().choice) == "@" ? "  " + ledger.path() + " "
-                                                             : env.file(GetParam().choice);
+    const QString choice = QString(GetParam().choice) == "@" ? "  " + ledger.path() + " " : env.file(GetParam().choice);
     const QByteArray before = FileBytes(ledger.path());
     ScriptedDialog dialog(SaveFileDialog(), choice);
     entry("mnuFileSetupNewLedger")->trigger();
