@@ -38,10 +38,12 @@ int runBalances(const CliArgs &args)
     return 0;
 }
 
-const CliCommand balances{"balances", "balances FILE [--start D] --from D --to D [--balance-sheet]",
+const CliCommand balances{"balances",
+                          "balances FILE [--start D] --from D --to D [--balance-sheet]",
                           "sum every account for the period (--start: the fiscal year's first day) and print "
                           "number, name, YTDBalance and MonthBalance in number order",
-                          {"balance-sheet"}, &runBalances};
+                          {"balance-sheet"},
+                          &runBalances};
 
 } // namespace
 

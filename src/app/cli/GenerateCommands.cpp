@@ -55,8 +55,7 @@ int runGenerate(const CliArgs &args)
     if (options.lines == 1)
         throw CliError(QStringLiteral("--lines: a voucher has at least two lines"));
     if (options.accounts < BaseAccountCount() || options.accounts > MaxAccountCount)
-        throw CliError(
-            QStringLiteral("--accounts: between %1 and %2").arg(BaseAccountCount()).arg(MaxAccountCount));
+        throw CliError(QStringLiteral("--accounts: between %1 and %2").arg(BaseAccountCount()).arg(MaxAccountCount));
     if (options.years < 1 || options.years > 50)
         throw CliError(QStringLiteral("--years: between 1 and 50"));
     RefuseExistingFile(file, args.has(QStringLiteral("force")));
@@ -99,10 +98,12 @@ const CliCommand generate{"generate",
                           {"force"},
                           &runGenerate};
 
-const CliCommand demo{"demo", "demo FILE [--force]",
+const CliCommand demo{"demo",
+                      "demo FILE [--force]",
                       "build the sample bakery with about a year of vouchers up to today; encrypted with "
                       "TARVO_NEW_PASSWORD",
-                      {"force"}, &runDemo};
+                      {"force"},
+                      &runDemo};
 
 } // namespace
 

@@ -39,7 +39,8 @@ std::shared_ptr<Database> OpenLedgerFile(const QString &path)
         } catch (const DbError &e) {
             if (e.kind() != ErrorKind::WrongPassword)
                 throw CliError(path + QStringLiteral(": ") + e.numbered());
-            const auto answer = InputBox(QStringLiteral("Opening Tarvo"), QStringLiteral("Password: "), QString(), true);
+            const auto answer =
+                InputBox(QStringLiteral("Opening Tarvo"), QStringLiteral("Password: "), QString(), true);
             if (!answer)
                 throw CliError(InvalidPassword);
             db = openWith(path, *answer);
