@@ -61,6 +61,10 @@ void sumAll(benchmark::State &state, const LedgerShape &shape, Span span)
     const Periods p = periodsOf(db);
     AccountCore accounts(db);
     for (auto _ : state) {
+        // As after a report on another period: every account's figures change and are written.
+        state.PauseTiming();
+        db->exec(QStringLiteral("UPDATE Accounts SET YTDBalance = 0, MonthBalance = 0"));
+        state.ResumeTiming();
         switch (span) {
         case Span::Month:
             accounts.SumAllAccounts(p.yearStart, p.monthStart, p.yearEnd, false);
