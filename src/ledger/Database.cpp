@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/Database.h"
+
+#include "ledger/DbError.h"
+#include "ledger/SafeFile.h"
+#include "ledger/SqlDialect.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace tarvo {
+
+namespace {
+
+std::mutex registryMutex;
+std::map<QString, std::weak_ptr<Database>> &registry()
+{
+    static std::map<QString, std::weak_ptr<Database>> open;
+    return open;
+}
+
+const QByteArray SqliteHeader("SQLite format 3\0", 16);
+
+DbError damaged(const QString &why)
+{
+    return DbError(SQLITE_NOTADB, why, ErrorKind::Damaged);
+}
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// Applies the key and the connection settings; takes the exclusive lock.
+void prepareConnection(sqlite3 *db, const QString &key, bool keyed, const QString &path)
+{
+    auto run = [&](const char *sql) {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError::fromConnection(db, rc);
+    };
+    if (keyed) {
+        const QByteArray k = key.toUtf8();
+        const int rc = sqlite3_key(db, k.constData(), static_cast<int>(k.size()));
+        if (rc != SQLITE_OK)
+            throw DbError::fromConnection(db, rc);
+        run("PRAGMA cipher_page_size = 4096");
+    }
+    sqlite3_busy_timeout(db, 0);
+    run("PRAGMA locking_mode = EXCLUSIVE");
+    const int rc =
+        sqlite3_exec(db, "BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master; COMMIT;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        DbError error = DbError::fromConnection(db, rc);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw DbError(error.code(), path + QStringLiteral(" is in use by another program"),
+                          ErrorKind::LockedOrReadOnly);
+        if ((rc & 0xff) == SQLITE_NOTADB && keyed)
+            throw DbError(error.code(), error.description(), ErrorKind::WrongPassword);
+        throw error;
+    }
+    run("PRAGMA synchronous = FULL");
+    run("PRAGMA journal_mode = DELETE");
+    run("PRAGMA foreign_keys = OFF");
+}
+
+sqlite3 *openHandle(const QString &path, int flags)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError error = DbError::fromConnection(db, rc);
+        sqlite3_close(db);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+std::shared_ptr<Database> registered(const QString &key)
+{
+    auto it = registry().find(key);
+    if (it == registry().end())
+        return nullptr;
+    auto db = it->second.lock();
+    if (!db)
+        registry().erase(it);
+    return db;
+}
+
+} // namespace
+
+std::shared_ptr<Database> Database::find(const QString &path)
+{
+    const QString key = canonical(path);
+    if (key.isEmpty())
+        return nullptr;
+    std::lock_guard lock(registryMutex);
+    return registered(key);
+}
+
+std::shared_ptr<Database> Database::open(const QString &path, const QString &password)
+{
+    const QFileInfo info(path);
+    const QString key = canonical(path);
+    if (key.isEmpty() || !info.exists())
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" does not exist"), ErrorKind::NotFound);
+    if (!info.isFile())
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" is not a file"), ErrorKind::Other);
+
+    std::lock_guard lock(registryMutex);
+    if (auto db = registered(key))
+        return db;
+
+    QFile file(key);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError::fromErrno(EACCES, path);
+    const qint64 size = file.size();
+    const QByteArray head = file.read(SqliteHeader.size());
+    file.close();
+    if (size == 0)
+        throw damaged(path + QStringLiteral(" is empty"));
+    const bool plain = head == SqliteHeader;
+    if (!plain) {
+        // An encrypted ledger is whole cipher pages; anything else is no ledger at all.
+        if (size % CipherPageSize != 0)
+            throw damaged(QStringLiteral("file is encrypted or is not a database"));
+        if (password.isEmpty())
+            throw DbError(SQLITE_NOTADB, QStringLiteral("file is encrypted or is not a database"),
+                          ErrorKind::WrongPassword);
+    }
+    if (!IsWritableInPlace(key))
+        throw DbError(SQLITE_READONLY, QStringLiteral("File is locked or write protected"),
+                      ErrorKind::LockedOrReadOnly);
+
+    sqlite3 *handle = openHandle(key, SQLITE_OPEN_READWRITE);
+    auto db = std::make_shared<Database>(Private{}, handle, key, !plain);
+    prepareConnection(handle, password, !plain, path);
+    if (sqlite3_db_readonly(handle, "main") == 1)
+        throw DbError(SQLITE_READONLY, QStringLiteral("File is locked or write protected"),
+                      ErrorKind::LockedOrReadOnly);
+    // A file shorter than its own page count says has lost its tail.
+    const std::int64_t pages = db->queryValue(QStringLiteral("PRAGMA page_count")).toInt64();
+    const std::int64_t pageSize = db->queryValue(QStringLiteral("PRAGMA page_size")).toInt64();
+    if (pages * pageSize > size)
+        throw damaged(path + QStringLiteral(" is truncated"));
+    registry()[key] = db;
+    return db;
+}
+
+std::shared_ptr<Database> Database::create(const QString &path, const QString &key)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" already exists"), ErrorKind::Other);
+    sqlite3 *handle = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const QString name = canonical(path);
+    auto db = std::make_shared<Database>(Private{}, handle, name.isEmpty() ? path : name, !key.isEmpty());
+    if (key.isEmpty())
+        db->exec(QStringLiteral("PRAGMA page_size = 4096"));
+    prepareConnection(handle, key, !key.isEmpty(), path);
+    std::lock_guard lock(registryMutex);
+    registry()[db->path()] = db;
+    return db;
+}
+
+std::shared_ptr<Database> Database::openReadOnly(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" cannot be read"), ErrorKind::Other);
+    const bool plain = file.read(SqliteHeader.size()) == SqliteHeader;
+    file.close();
+    sqlite3 *handle = openHandle(path, SQLITE_OPEN_READONLY);
+    auto db = std::make_shared<Database>(Private{}, handle, canonical(path), !plain);
+    if (!plain && !key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_key(handle, k.constData(), static_cast<int>(k.size()));
+        db->exec(QStringLiteral("PRAGMA cipher_page_size = 4096"));
+    }
+    // Lets reads go on where the header promises pages the file no longer has; the
+    // connection is read-only, so nothing is ever written through it.
+    db->exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    return db;
+}
+
+Database::Database(Private, sqlite3 *db, QString path, bool encrypted)
+    : db_(db), path_(std::move(path)), encrypted_(encrypted)
+{
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(db_);
+}
+
+void Database::exec(const QString &sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        throw DbError::fromConnection(db_, rc);
+}
+
+Statement Database::prepare(const QString &sql)
+{
+    return Statement(shared_from_this(), sql);
+}
+
+int Database::execute(const QString &text, const std::vector<SqlValue> &params)
+{
+    Statement s = prepare(SqlDialect::Translate(text));
+    s.bindAll(params);
+    s.run();
+    return sqlite3_changes(db_);
+}
+
+SqlValue Database::queryValue(const QString &text, const std::vector<SqlValue> &params)
+{
+    Statement s = prepare(SqlDialect::Translate(text));
+    s.bindAll(params);
+    SqlValue v;
+    if (s.step())
+        v = s.value(0);
+    s.reset();
+    return v;
+}
+
+std::int64_t Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+std::int64_t Database::totalChanges() const
+{
+    return sqlite3_total_changes(db_);
+}
+
+bool Database::hasTable(const QString &name)
+{
+    Statement s = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+                                         "COLLATE NOCASE"));
+    s.bindText(1, name);
+    return s.step();
+}
+
+QStringList Database::columnNames(const QString &table)
+{
+    QStringList names;
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    Statement s = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    while (s.step())
+        names << s.text(1);
+    return names;
+}
+
+void Database::attach(const QString &file, const QString &alias, const QString &key, bool create)
+{
+    if (create) {
+        // Ledgers open without the create flag, which attached files share; an empty file
+        // is an empty database.
+        QFile empty(file);
+        if (QFileInfo::exists(file) || !empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists or cannot be created"),
+                          ErrorKind::Other);
+    }
+    Statement s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(alias));
+    s.bindText(1, file).bindText(2, key);
+    s.run();
+    if (!key.isEmpty())
+        exec(QStringLiteral("PRAGMA %1.cipher_page_size = 4096").arg(alias));
+    exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(alias));
+}
+
+void Database::detach(const QString &alias)
+{
+    exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+}
+
+void Database::exportTo(const QString &file, const QString &key)
+{
+    if (QFileInfo::exists(file))
+        throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists"), ErrorKind::Other);
+    const QString alias = QStringLiteral("tarvo_export");
+    bool attached = false;
+    try {
+        attach(file, alias, key, true);
+        attached = true;
+        if (key.isEmpty())
+            exec(QStringLiteral("PRAGMA tarvo_export.page_size = 4096"));
+        exec(QStringLiteral("SELECT sqlcipher_export('tarvo_export')"));
+        detach(alias);
+    } catch (...) {
+        if (attached) {
+            try {
+                detach(alias);
+            } catch (...) {
+            }
+        }
+        QFile::remove(file);
+        throw;
+    }
+}
+
+TransactionGuard::TransactionGuard(Database &db) : db_(db), level_(db.depth_ + 1)
+{
+    if (level_ == 1)
+        db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        db_.exec(QStringLiteral("SAVEPOINT tarvo_%1").arg(level_));
+    db_.depth_ = level_;
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (done_)
+        return;
+    try {
+        if (level_ == 1) {
+            // An engine error may have rolled the transaction back already.
+            if (!sqlite3_get_autocommit(db_.handle()))
+                db_.exec(QStringLiteral("ROLLBACK"));
+        } else if (!sqlite3_get_autocommit(db_.handle())) {
+            db_.exec(QStringLiteral("ROLLBACK TO tarvo_%1; RELEASE tarvo_%1").arg(level_));
+        }
+    } catch (...) {
+    }
+    db_.depth_ = level_ - 1;
+}
+
+void TransactionGuard::commit()
+{
+    if (done_)
+        return;
+    if (level_ == 1)
+        db_.exec(QStringLiteral("COMMIT"));
+    else
+        db_.exec(QStringLiteral("RELEASE tarvo_%1").arg(level_));
+    done_ = true;
+    db_.depth_ = level_ - 1;
+}
+
+} // namespace tarvo

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ledger/SqlValue.h"
+#include "ledger/Statement.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace tarvo {
+
+// The cipher page size of every encrypted ledger, set on each keyed open.
+constexpr int CipherPageSize = 4096;
+
+// One connection to one ledger file, shared by every holder in the process: open() hands
+// out the connection already open for the same file (by canonical path) or opens it; the
+// file closes when the last holder lets go. Key derivation therefore happens once per file
+// and run.
+//
+// While open, the file is locked against every other process (exclusive locking mode,
+// lock taken at open), so another program can neither read nor change it. Writes are
+// durable (synchronous FULL) and go through a rollback journal: with the exclusive lock
+// there is no reader to serve concurrently, and between transactions the one file at the
+// path is the whole ledger, which is what copies and backups of the file rely on.
+//
+// Everything throws DbError.
+class Database : public std::enable_shared_from_this<Database> {
+    struct Private {};
+
+public:
+    // Opens an existing ledger file read-write (never creates one). A file that starts with
+    // the SQLite header is opened without a key whatever password holds; any other file is
+    // opened with password as its key. Kinds of failure: NotFound (no file), Damaged (empty,
+    // truncated, corrupt, not a database), WrongPassword (no header and the key does not
+    // open it; also an empty password), LockedOrReadOnly (held by another program, read-only
+    // file, folder or file system).
+    static std::shared_ptr<Database> open(const QString &path, const QString &password);
+    // Creates a new, empty database file at path, which must not exist; encrypted when key
+    // is not empty.
+    static std::shared_ptr<Database> create(const QString &path, const QString &key = QString());
+    // A private, read-only connection that takes no lock beyond each read and is not shared:
+    // for reading what is left of a damaged file. key is used when the file has no SQLite
+    // header.
+    static std::shared_ptr<Database> openReadOnly(const QString &path, const QString &key);
+    // The connection this process holds on the file, or nullptr.
+    static std::shared_ptr<Database> find(const QString &path);
+
+    Database(Private, sqlite3 *db, QString path, bool encrypted);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    sqlite3 *handle() const { return db_; }
+    // Canonical path of the file.
+    const QString &path() const { return path_; }
+    bool encrypted() const { return encrypted_; }
+    // How many holders share this connection (this object's owners).
+    long holders() const { return weak_from_this().use_count(); }
+
+    // SQLite's own SQL, possibly several statements, no parameters.
+    void exec(const QString &sql);
+    // SQLite's own SQL, one statement.
+    Statement prepare(const QString &sql);
+
+    // Texts in the program's SQL dialect (see SqlDialect), one statement each; user text only
+    // ever as parameters. execute returns the number of rows changed.
+    int execute(const QString &text, const std::vector<SqlValue> &params = {});
+    // First column of the first row, or null when there is no row.
+    SqlValue queryValue(const QString &text, const std::vector<SqlValue> &params = {});
+
+    std::int64_t lastInsertRowId() const;
+    // Rows changed by this connection since it opened; a change tells cached reads to refresh.
+    std::int64_t totalChanges() const;
+
+    bool hasTable(const QString &name);
+    // Column names of a table in schema order (empty when there is no such table).
+    QStringList columnNames(const QString &table);
+
+    // Attaches another file under alias with its own key (empty: a plain file), for copies
+    // between files on this connection; with create, the file must not exist yet.
+    void attach(const QString &file, const QString &alias, const QString &key, bool create = false);
+    void detach(const QString &alias);
+    // Writes a complete copy of this database into a new file (which must not exist),
+    // encrypted with key or plain when key is empty.
+    void exportTo(const QString &file, const QString &key);
+
+    // Nesting depth of TransactionGuard on this connection.
+    int transactionDepth() const { return depth_; }
+
+private:
+    friend class TransactionGuard;
+    sqlite3 *db_;
+    QString path_;
+    bool encrypted_;
+    int depth_ = 0;
+};
+
+// One transaction, rolled back unless commit() is called: BEGIN IMMEDIATE for the outermost
+// guard, a SAVEPOINT for each nested one.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Database &db);
+    explicit TransactionGuard(const std::shared_ptr<Database> &db) : TransactionGuard(*db) {}
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    void commit();
+
+private:
+    Database &db_;
+    int level_;
+    bool done_ = false;
+};
+
+} // namespace tarvo

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/General.h"
+
+#include "ledger/ControlCore.h"
+#include "ledger/SqlValue.h"
+#include "ledger/TransactionCore.h"
+
+namespace tarvo {
+
+namespace {
+QString &password()
+{
+    static QString kept;
+    return kept;
+}
+} // namespace
+
+void SetLedgerPassword(const QString &text)
+{
+    password() = text;
+}
+
+bool IsLedgerPassword(const QString &text)
+{
+    return password() == text;
+}
+
+const QString &LedgerPassword()
+{
+    return password();
+}
+
+int FiscalYearSpan(int &firstYear, int &lastYear)
+{
+    TransactionCore transactions;
+    ControlCore control;
+    const QDate earliest = transactions.EarliestActiveDate();
+    const QDate latest = transactions.LatestActiveDate();
+    QDate end = control.FiscalYearEnds();
+    const QDate start = end.addYears(-1).addDays(1);
+    lastYear = end.year();
+    if (earliest == MaxDate || (earliest >= start && latest <= end)) {
+        firstYear = lastYear;
+        return 1;
+    }
+    while (end >= earliest)
+        end = end.addYears(-1);
+    firstYear = end.year() + 1;
+    return lastYear - firstYear + 1;
+}
+
+} // namespace tarvo

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "support/TestEnvironment.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tarvo::test {
+
+// Creates a new ledger (CreateLedger) in the test's folder and returns its path; with
+// remember, the settings name it as the current ledger.
+QString MakeLedger(const TestEnvironment &env, const QString &name = QStringLiteral("Books.mdb"), bool remember = true);
+
+// The bytes of a file, for "left untouched" checks.
+QByteArray FileBytes(const QString &path);
+void WriteBytes(const QString &path, const QByteArray &bytes);
+
+} // namespace tarvo::test
