@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/Currency.h"
+
+#include <QDate>
 #include <QString>
 
 namespace tarvo {
@@ -17,5 +20,9 @@ const QString &LedgerPassword();
 // returns the number of years, 1 when there are no current lines. Works on the remembered
 // ledger; throws DbError when there is none.
 int FiscalYearSpan(int &firstYear, int &lastYear);
+
+// The accumulated profit (positive) or loss of every Revenue, Cost Of Goods Sold and
+// Expense account before the date, on the remembered ledger.
+Currency ProfitBefore(const QDate &date);
 
 } // namespace tarvo
