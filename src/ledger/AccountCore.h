@@ -102,7 +102,6 @@ private:
     void ShowNoCurrentRecord() const;
     void ShowNoRecords() const;
 
-    void returnToTableMode();
     bool seekIn(const QString &index, const SqlValue &key, bool exact);
     bool fallBack(bool forward);
     int categorySequence(int category);

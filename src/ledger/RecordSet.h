@@ -33,6 +33,14 @@ public:
     // Back to table mode: a fresh table-type cursor on the starting index, before its first
     // row; the current row is left to the caller.
     void openTable();
+    // Back to table mode with the first row current (none when the table is empty).
+    void returnToTable();
+    // returnToTable when in query mode.
+    void leaveQueryMode()
+    {
+        if (query_)
+            returnToTable();
+    }
     // Query mode on the text (the program's dialect; user text only in params). Throws
     // DbError and leaves mode, record set and current row as they were when the engine
     // refuses the text.
@@ -50,6 +58,16 @@ public:
     // current row) when the record set does not hold it.
     bool makeCurrent(std::int64_t key);
 
+    // The first row becomes current (none when there are no rows); whether there was one.
+    bool firstCurrent();
+    bool lastCurrent();
+    // The next (previous) row becomes current. Past the end (beginning) the last (first) row
+    // stays current and the result is false; with no rows none is current.
+    bool moveNext();
+    bool movePrevious();
+
+    // The record set, standing on the current row when it had moved off the rows.
+    Cursor &position() const;
     // The record set's column for the current row; without one, noCurrent and null.
     SqlValue read(const QString &column) const;
 

@@ -101,7 +101,6 @@ private:
     void ShowNoRecords() const;
     void ShowNoCurrentRecord() const;
 
-    void returnToTableMode();
     void write(const QString &column, const SqlValue &value);
     // Selection in query mode; the number of rows.
     int select(const QString &sql);
