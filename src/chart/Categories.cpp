@@ -3,7 +3,6 @@
 
 #include "chart/ChartWidgets.h"
 #include "ledger/CategoryCore.h"
-#include "ledger/ControlCore.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
@@ -48,7 +47,6 @@ Categories::Categories(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Categories"));
     setWindowTitle(QStringLiteral("Define Categories"));
     Category = std::make_unique<CategoryCore>();
-    Control = std::make_unique<ControlCore>();
 
     Grid = Named(new QTableWidget(this), "Grid");
     Grid->setAccessibleName(QStringLiteral("Categories"));

@@ -14,7 +14,6 @@ class QTableWidget;
 namespace tarvo {
 
 class CategoryCore;
-class ControlCore;
 
 // "Define Categories": the categories in report order; add, rename, retype, delete, and
 // move one within the run of its type. Every change is written at once; after each one
@@ -45,7 +44,6 @@ private:
     void move(bool up);
 
     std::unique_ptr<CategoryCore> Category;
-    std::unique_ptr<ControlCore> Control;
     int SelectedCategory = 0;
     int SelectedRow = -1;
     bool Adding = false;
