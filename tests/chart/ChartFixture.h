@@ -7,8 +7,15 @@
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <ostream>
 
 class QTableWidget;
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace tarvo::test {
 
