@@ -223,8 +223,8 @@ void Accounts::arrangeNormal()
     window->addWidget(Page, 1);
 }
 
-// The large layout: every control at its place in twips, in a window of 9675 by 9060 twips
-// (the menu bar and the window's frame take their share of it).
+// The large layout: every control at its place in twips. The window's own frame, title and
+// menu bar lie outside the page, which is as large as the controls need.
 void Accounts::arrangeBig()
 {
     const auto tw = [this](int twips) { return TwipsToPixels(twips, this); };
@@ -238,20 +238,19 @@ void Accounts::arrangeBig()
         label->setGeometry(tw(left), box->y() - height, std::max(tw(width), label->sizeHint().width()), height);
     };
 
-    constexpr int FrameTwips = 60;
-    constexpr int WindowWidth = 9675;
-    constexpr int WindowHeight = 9060;
-    Page->setFixedSize(tw(WindowWidth - 2 * FrameTwips), tw(WindowHeight - 2 * FrameTwips) -
-                                                             MenuBar->sizeHint().height() -
-                                                             style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    constexpr int PageWidth = 9555;  // the window's 9675 less its frame
+    constexpr int PageHeight = 8415; // the edit frame's bottom and a margin
+    Page->setFixedSize(tw(PageWidth), tw(PageHeight));
     Toolbar1->setParent(Page);
-    place(Toolbar1, 0, 0, WindowWidth - 2 * FrameTwips, 420);
+    place(Toolbar1, 0, 0, PageWidth, 420);
     place(Grid, 135, 435, 9330, 6555);
     place(EditFrame, 135, 6975, 9315, 1365);
     place(NumberBox, 450, 480, 870, 300);
     place(NameBox, 1500, 480, 4740, 300);
     place(CategoryList, 6480, 480, 2430, 300);
     place(ReconcilableCheck, 450, 930, 1305, 225);
+    ReconcilableCheck->resize(std::max(ReconcilableCheck->width(), ReconcilableCheck->sizeHint().width()),
+                              ReconcilableCheck->height()); // its caption in full
     place(OKButton, 3817, 870, 885, 300);
     place(CancelButton, 4882, 870, 885, 300);
     placeLabel(NumberLabel, 450, 555, NumberBox);

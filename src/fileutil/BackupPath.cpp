@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QTreeView>
 
@@ -26,6 +27,30 @@ bool isReadableFolder(const QString &path)
     const QFileInfo info(path);
     return info.isDir() && info.isReadable() && info.isExecutable();
 }
+
+// The folders of one volume, with the volume's own folder as the tree's single top item (its
+// parent folders are let through only to reach it; the tree starts below them).
+class VolumeFolders : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setRoot(const QString &root)
+    {
+        root_ = root;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *folders = static_cast<const QFileSystemModel *>(sourceModel());
+        const QString path = folders->filePath(folders->index(row, 0, parent));
+        return IsWithin(path, root_) || IsWithin(root_, path);
+    }
+
+private:
+    QString root_;
+};
 
 } // namespace
 
@@ -46,7 +71,9 @@ BackupPath::BackupPath(QWidget *parent) : QDialog(parent)
     Folders = new QFileSystemModel(this);
     Folders->setReadOnly(true);
     Folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    DirBox->setModel(Folders);
+    Shown = new VolumeFolders(this);
+    Shown->setSourceModel(Folders);
+    DirBox->setModel(Shown);
     DirBox->setHeaderHidden(true);
     for (int column = 1; column < Folders->columnCount(); ++column)
         DirBox->hideColumn(column);
@@ -114,8 +141,11 @@ bool BackupPath::showDrive(const QString &root)
         return false;
     DriveBox->setCurrentIndex(index);
     Folders->setRootPath(root);
-    DirBox->setRootIndex(Folders->index(root));
-    DirBox->setCurrentIndex(Folders->index(root));
+    static_cast<VolumeFolders *>(Shown)->setRoot(root);
+    const QModelIndex top = Shown->mapFromSource(Folders->index(root));
+    DirBox->setRootIndex(top.parent());
+    DirBox->setCurrentIndex(top);
+    DirBox->expand(top);
     return true;
 }
 
@@ -128,10 +158,11 @@ void BackupPath::showFolder(const QString &path)
         folder = QFileInfo(folder).path();
     if (folder.size() < root.size() || !isReadableFolder(folder))
         folder = root;
-    const QModelIndex index = Folders->index(folder);
+    const QModelIndex index = Shown->mapFromSource(Folders->index(folder));
+    for (QModelIndex above = index.parent(); above.isValid() && above != DirBox->rootIndex(); above = above.parent())
+        DirBox->expand(above);
     DirBox->setCurrentIndex(index);
     DirBox->scrollTo(index);
-    DirBox->expand(index);
 }
 
 bool BackupPath::askForDisk(const QString &drive)
@@ -142,7 +173,7 @@ bool BackupPath::askForDisk(const QString &drive)
 
 QString BackupPath::folderPath() const
 {
-    const QModelIndex current = DirBox->currentIndex();
+    const QModelIndex current = Shown->mapToSource(DirBox->currentIndex());
     return current.isValid() ? Folders->filePath(current) : DriveBox->currentData().toString();
 }
 

@@ -9,6 +9,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QPushButton;
+class QSortFilterProxyModel;
 class QTreeView;
 
 namespace tarvo {
@@ -49,6 +50,7 @@ private:
     QComboBox *DriveBox;
     QTreeView *DirBox;
     QFileSystemModel *Folders;
+    QSortFilterProxyModel *Shown; // the folders of the drive shown
     QPushButton *OKButton;
 };
 

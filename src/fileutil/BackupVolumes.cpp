@@ -15,23 +15,15 @@ QString clean(const QString &path)
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
 }
 
-// path is root itself or lies below it.
-bool holds(const QString &root, const QString &path)
-{
-    if (root == QLatin1String("/"))
-        return path.startsWith(QLatin1Char('/'));
-    return path == root || path.startsWith(root + QLatin1Char('/'));
-}
-
 bool isSystemFolder(const QString &root)
 {
     static const QStringList system{
         QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev"),  QStringLiteral("/run"),
         QStringLiteral("/boot"), QStringLiteral("/snap"), QStringLiteral("/var"), QStringLiteral("/tmp"),
         QStringLiteral("/usr"),  QStringLiteral("/etc"),  QStringLiteral("/opt"), QStringLiteral("/efi")};
-    if (holds(QStringLiteral("/run/media"), root))
+    if (IsWithin(root, QStringLiteral("/run/media")))
         return false;
-    return std::any_of(system.begin(), system.end(), [&](const QString &s) { return holds(s, root); });
+    return std::any_of(system.begin(), system.end(), [&](const QString &s) { return IsWithin(root, s); });
 }
 
 bool isPseudoFileSystem(const QString &fsType)
@@ -93,7 +85,7 @@ int VolumeFor(const QString &path, const QList<BackupVolume> &volumes)
     const QString target = clean(path);
     int best = -1;
     for (int i = 0; i < volumes.size(); ++i) {
-        if (holds(volumes[i].root, target) && (best < 0 || volumes[i].root.size() > volumes[best].root.size()))
+        if (IsWithin(target, volumes[i].root) && (best < 0 || volumes[i].root.size() > volumes[best].root.size()))
             best = i;
     }
     return best;
@@ -110,6 +102,13 @@ QString RemovableMountPoint(const QString &path)
     if (parts.size() >= 2 && parts[0] == QLatin1String("mnt"))
         return prefix(2);
     return QString();
+}
+
+bool IsWithin(const QString &path, const QString &root)
+{
+    if (root == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == root || path.startsWith(root + QLatin1Char('/'));
 }
 
 QString WithFinalSeparator(const QString &path)

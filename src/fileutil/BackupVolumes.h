@@ -35,6 +35,9 @@ int VolumeFor(const QString &path, const QList<BackupVolume> &volumes);
 // or /mnt/NAME), empty when the path is not on removable media.
 QString RemovableMountPoint(const QString &path);
 
+// path is the folder root itself or lies below it (both clean, with "/" separators).
+bool IsWithin(const QString &path, const QString &root);
+
 // A folder path with "/" separators and one final "/".
 QString WithFinalSeparator(const QString &path);
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -28,8 +29,14 @@ protected:
     }
     static QString shown(BackupPath &window)
     {
+        return window.findChild<QTreeView *>("DirBox")->currentIndex().data(QFileSystemModel::FilePathRole).toString();
+    }
+    // What a click on the folder does.
+    static void choose(BackupPath &window, const QString &folder)
+    {
         auto *tree = window.findChild<QTreeView *>("DirBox");
-        return static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex());
+        auto *shown = static_cast<QSortFilterProxyModel *>(tree->model());
+        tree->setCurrentIndex(shown->mapFromSource(window.findChild<QFileSystemModel *>()->index(folder)));
     }
 };
 
@@ -47,8 +54,7 @@ TEST_F(BackupPathWindow, ShowsTheRememberedFolderAndEscSavesTheFolderShown)
     EXPECT_EQ(shown(window), books);
     EXPECT_EQ(window.findChild<QComboBox *>("DriveBox")->currentData().toString(), "/");
 
-    auto *tree = window.findChild<QTreeView *>("DirBox");
-    tree->setCurrentIndex(static_cast<QFileSystemModel *>(tree->model())->index(save));
+    choose(window, save);
     test::WhenModalShows([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     window.exec();
     EXPECT_EQ(Settings::BackPath(), save + "/");
