@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/Tarvo.h"
 
+#include "journal/AccountList.h"
+#include "journal/LookupConsole.h"
+#include "ledger/AccountCore.h"
+#include "ledger/ControlCore.h"
+#include "ledger/DbError.h"
+#include "ledger/IO.h"
+#include "ledger/LookupCore.h"
+#include "ledger/NewLedger.h"
+#include "ledger/RecordSet.h"
+#include "ledger/TransactionCore.h"
+#include "ledger/Update.h"
 #include "shell/About.h"
 #include "shell/Clock.h"
 #include "shell/DesktopShell.h"
+#include "shell/FileDialogs.h"
+#include "shell/Formats.h"
 #include "shell/Help.h"
 #include "shell/PrintSettings.h"
 #include "shell/Settings.h"
@@ -12,8 +25,11 @@
 #include "shell/WidgetUtil.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,10 +39,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QSvgRenderer>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -92,10 +110,59 @@ constexpr std::array<GridColumn, 4> GridColumns{{
     {"Credit", Qt::AlignRight | Qt::AlignVCenter, 1000, 1300},
 }};
 
-// Window sizes in twips: the large layout's, and a normal one as wide as its grid that fits a
-// small laptop screen.
+// The normal window is as wide as its grid and fits a small laptop screen.
 constexpr QSize NormalWindow(9500, 7800);
-constexpr QSize BigWindow(11835, 8295);
+constexpr int BigWindowWidth = 11835;
+constexpr int BigToolbarHeight = 420;
+
+// What entering each journal presets.
+struct JournalSetup {
+    const char *heading;
+    bool offerCredit;
+    int missingAccountCode; // the fatal exit when its default account is gone
+};
+
+JournalSetup setupOf(Journal mode)
+{
+    switch (mode) {
+    case CheckRegister:
+        return {"CHECK REGISTER", true, 7};
+    case CashJournal:
+        return {"CASH JOURNAL", true, 6};
+    case CreditCardJournal:
+        return {"CREDIT CARD JOURNAL", true, 31};
+    case SalesJournal:
+        return {"SALES JOURNAL", false, 8};
+    case GeneralJournal:
+        break;
+    }
+    return {"GENERAL JOURNAL", false, 0};
+}
+
+// A day past the month's end rolls into the next month, as 29 February does in a common year.
+QDate dateSerial(int year, int month, int day)
+{
+    return QDate(year, month, 1).addDays(day - 1);
+}
+
+// The toolbar's pictures are drawn for this program as small SVGs; rendered here at the
+// sizes a toolbar asks for, so they stay sharp on any screen.
+QIcon toolbarIcon(const QString &key)
+{
+    QSvgRenderer renderer(QStringLiteral(":/icons/toolbar/%1.svg").arg(key.toLower()));
+    QIcon icon;
+    if (!renderer.isValid())
+        return icon;
+    for (int size : {16, 20, 24, 32, 40, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 } // namespace
 
@@ -103,16 +170,27 @@ Tarvo::Tarvo(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Tarvo"));
     setWindowTitle(AppTitle);
+    Lines.resize(6);
     createControls();
     createMenus();
     createToolbar();
-    applyLayoutSizes();
+    BigScreen = Settings::BigScreen();
+    if (BigScreen)
+        arrangeBig();
+    else
+        arrangeNormal();
     showSettingMarks();
+    UpdateCommands();
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { ShowHelpContext(this, MainWindowHelp); });
 }
 
-Tarvo::~Tarvo() = default;
+Tarvo::~Tarvo()
+{
+    if (lookupConsole_)
+        delete lookupConsole_;
+    DetachLedger();
+}
 
 bool Tarvo::load()
 {
@@ -121,8 +199,6 @@ bool Tarvo::load()
         return false;
     }
     RememberLedgerFromCommandLine(QCoreApplication::arguments());
-    BigScreen = Settings::BigScreen();
-    applyLayoutSizes();
     CenterForm(this);
     SelectStartupPrinter();
     LoadPrintSettings();
@@ -130,7 +206,218 @@ bool Tarvo::load()
     show();
     CenterForm(this);
     QCoreApplication::processEvents();
+    AttachLedger();
+    OpenAttachedLedger();
     return true;
+}
+
+// ---- the ledger ---------------------------------------------------------------------
+
+bool Tarvo::LedgerAttached(bool showMessage)
+{
+    if (!Attached && showMessage)
+        ShowExclamation(QStringLiteral("No ledger is attached"));
+    return Attached;
+}
+
+void Tarvo::AttachLedger()
+{
+    Attached = false;
+    if (std::shared_ptr<Database> db = OpenLedger()) {
+        // The record objects share the connection just opened, so the password is asked
+        // at most once.
+        try {
+            Control = std::make_unique<ControlCore>(db);
+            Accounts = std::make_unique<AccountCore>(db);
+            Transactions = std::make_unique<TransactionCore>(db);
+            Lookup = std::make_unique<LookupCore>(db);
+            Attached = true;
+        } catch (const DbError &error) {
+            DetachLedger();
+            ShowCritical(error.numbered());
+        }
+    }
+    if (Attached) {
+        ShowOptionMarks();
+        ShowJournalChoices();
+    }
+    LedgerNameBox->setText(Settings::CurrentDatabase());
+    LedgerNameBox->setToolTip(LedgerNameBox->text());
+    showSettingMarks();
+    UpdateCommands();
+}
+
+// Every holder of the file lets go, the description console's store included, so the
+// file can be upgraded, replaced or opened elsewhere.
+void Tarvo::DetachLedger()
+{
+    if (lookupConsole_)
+        lookupConsole_->close();
+    Lookup.reset();
+    Transactions.reset();
+    Accounts.reset();
+    Control.reset();
+    Attached = false;
+    if (mnuFileOpen)
+        UpdateCommands();
+}
+
+void Tarvo::OpenAttachedLedger()
+{
+    if (!Attached)
+        return;
+    try {
+        DetachLedger();
+        UpgradeLedger();
+        AttachLedger();
+        if (!Attached)
+            return;
+        SetDefaultDate();
+        if (accountList_) {
+            accountList_->ReloadAccounts(0);
+            AccountListFilled = false;
+        } else {
+            accountList_ = new AccountList(this);
+        }
+        EnterJournal(GeneralJournal);
+    } catch (const DbError &error) {
+        // A ledger that cannot be upgraded is not attached half-way.
+        DetachLedger();
+        ShowCritical(error.numbered());
+    }
+}
+
+void Tarvo::SetDefaultDate()
+{
+    const QDate today = Clock::Today();
+    if (!Attached) {
+        DateBox->setDate(today);
+        return;
+    }
+    QDate latest = Transactions->LatestActiveDate();
+    if (IsZeroDate(latest))
+        latest = today;
+    QDate yearEnd = Control->FiscalYearEnds();
+    if (yearEnd.addYears(-1) >= latest) {
+        yearEnd = dateSerial(latest.year(), yearEnd.month(), yearEnd.day());
+        Control->SetFiscalYearEnds(yearEnd);
+    }
+    if (latest > yearEnd) {
+        yearEnd = yearEnd.addYears(1);
+        Control->SetFiscalYearEnds(yearEnd);
+    }
+    if (Control->UseTodaysDate())
+        DateBox->setDate(today > yearEnd ? yearEnd : today);
+    else
+        DateBox->setDate(latest);
+}
+
+// A special journal is offered only while its default account is set.
+void Tarvo::ShowJournalChoices()
+{
+    mnuJournalChecks->setVisible(Control->CheckRegisterAccount() >= 1);
+    mnuJournalCash->setVisible(Control->CashJournalAccount() >= 1);
+    mnuJournalCredit->setVisible(Control->CreditCardJournalAccount() >= 1);
+    mnuJournalSales->setVisible(Control->SalesAccount() >= 1);
+}
+
+void Tarvo::ShowAccount()
+{
+    AccountBox->setText(AccountNumberText(Accounts->Number()) + QStringLiteral(" : ") + Accounts->Name());
+}
+
+void Tarvo::HideAccountList()
+{
+    if (accountList_)
+        accountList_->hide();
+}
+
+// Presets the folio, the journal's account and where the next amount goes. The voucher's
+// lines, description and date stay: switching journals keeps a voucher in progress.
+void Tarvo::EnterJournal(Journal mode)
+{
+    if (!LedgerAttached(false) || Editing)
+        return;
+    const JournalSetup setup = setupOf(mode);
+    CheckFrame->setVisible(mode == CheckRegister);
+    JournalMode = mode;
+    FolioIncrementButton->setVisible(mode != CheckRegister);
+    StateBox->setText(QLatin1String(setup.heading));
+
+    VoucherNumberBox->setReadOnly(true);
+    VoucherNumberBox->setText(QString::number(Control->NextVoucher(false)));
+
+    int account = 0;
+    switch (mode) {
+    case GeneralJournal:
+        FolioBox->setText(Control->LastGeneralFolio());
+        break;
+    case CheckRegister:
+        FolioBox->setText(QString::number(Control->LastCheckNumber() + 1));
+        account = Control->CheckRegisterAccount();
+        break;
+    case CashJournal:
+        FolioBox->setText(Control->LastCashFolio());
+        account = Control->CashJournalAccount();
+        break;
+    case CreditCardJournal:
+        FolioBox->setText(Control->LastCreditCardFolio());
+        account = Control->CreditCardJournalAccount();
+        break;
+    case SalesJournal:
+        FolioBox->setText(Control->LastSalesFolio());
+        account = Control->SalesAccount();
+        break;
+    }
+
+    if (mode != GeneralJournal && account > 0) {
+        Accounts->SetID(account);
+        if (Accounts->ID() != account)
+            AccountNotFound(setup.missingAccountCode);
+        ShowAccount();
+        if (mode == CheckRegister) {
+            JournalAccount = account;
+            JournalBalance = Transactions->SumAccount(account, QDate(), QDate(), QDate());
+            BalanceBox->setText(FormatMoneySigned(JournalBalance));
+        }
+    }
+
+    if (mode == CheckRegister)
+        Deposit = false;
+    OfferCredit = setup.offerCredit;
+    if (mode == GeneralJournal)
+        AccountBox->clear();
+    else
+        DateBox->setFocus();
+}
+
+void Tarvo::ToggleLedgerOption(QAction *entry, bool (ControlCore::*get)() const, void (ControlCore::*set)(bool))
+{
+    if (LedgerAttached(false) && !Editing)
+        (Control.get()->*set)(!(Control.get()->*get)());
+    // The mark shows what the ledger holds, also when the command did nothing.
+    entry->setChecked(Attached && (Control.get()->*get)());
+}
+
+// The ledger's three options: their marks, and where they act at once.
+void Tarvo::ShowOptionMarks()
+{
+    mnuSetupUseTodaysDate->setChecked(Control->UseTodaysDate());
+    mnuSetupAutoComplete->setChecked(Control->AutoComplete());
+    mnuSetupEnterDescriptionBox->setChecked(Control->EnterDescriptionBox());
+    CurrentDescriptionBox->setFocusPolicy(Control->EnterDescriptionBox() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// What the state allows. Commands whose windows are not part of the program yet stay
+// unavailable, so nothing pretends to work.
+void Tarvo::UpdateCommands()
+{
+    const bool ready = Attached && !Editing;
+    for (QAction *entry : {mnuSetupUseTodaysDate, mnuSetupAutoComplete, mnuSetupEnterDescriptionBox})
+        entry->setEnabled(Attached);
+    for (QAction *entry : {mnuJournalGeneral, mnuJournalChecks, mnuJournalCash, mnuJournalCredit, mnuJournalSales})
+        entry->setEnabled(ready);
+    mnuSetupLookupList->setEnabled(Attached && Control && Control->AutoComplete());
 }
 
 // ---- menus and toolbar -------------------------------------------------------------
@@ -160,7 +447,7 @@ QAction *Tarvo::addEntry(QMenu *menu, const char *name, const QString &caption, 
 void Tarvo::createMenus()
 {
     mnuFile = addMenu(nullptr, "mnuFile", QStringLiteral("&File"), 0);
-    addEntry(mnuFile, "mnuFileOpen", QStringLiteral("&Open Ledger..."), 500);
+    mnuFileOpen = addEntry(mnuFile, "mnuFileOpen", QStringLiteral("&Open Ledger..."), 500);
     addEntry(mnuFile, "mnuFileBackup", QStringLiteral("&Back Up..."), 6100);
     mnuFile->addSeparator();
     addEntry(mnuFile, "mnuFileAccounts", QStringLiteral("&Accounts..."), 3000);
@@ -168,23 +455,24 @@ void Tarvo::createMenus()
     addEntry(mnuFile, "mnuFileReconcile", QStringLiteral("Reco&ncile..."), 7000);
     mnuFile->addSeparator();
     mnuFileSetup = addMenu(mnuFile, "mnuFileSetup", QStringLiteral("&Setup"), 100);
-    addEntry(mnuFileSetup, "mnuFileSetupNewLedger", QStringLiteral("New &Ledger..."), 400);
+    mnuFileSetupNewLedger = addEntry(mnuFileSetup, "mnuFileSetupNewLedger", QStringLiteral("New &Ledger..."), 400);
     addEntry(mnuFileSetup, "mnuFileSetupCompact", QStringLiteral("Co&mpact Ledger"), 6300);
     mnuSetupDatabase = addMenu(mnuFileSetup, "mnuSetupDatabase", QStringLiteral("Manage Data&base"), 0);
     addEntry(mnuSetupDatabase, "mnuFileSetupDatabaseMerge", QStringLiteral("&Merge Database File..."), 5100);
     addEntry(mnuSetupDatabase, "mnuFileSetupDatabaseExtract", QStringLiteral("&Close Year To Database File..."), 5000);
     mnuFileSetup->addSeparator();
-    addEntry(mnuFileSetup, "mnuSetupLookupList", QStringLiteral("Edit A&uto Complete  List..."), 6500);
+    mnuSetupLookupList =
+        addEntry(mnuFileSetup, "mnuSetupLookupList", QStringLiteral("Edit A&uto Complete  List..."), 6500);
     addEntry(mnuFileSetup, "mnuSetupPassword", QStringLiteral("Set Pass&word..."), 6200);
     addEntry(mnuFileSetup, "mnuFileSetupPrinter", QStringLiteral("Select &Printer..."), 300);
     addEntry(mnuFileSetup, "mnuFileSetupCategories", QStringLiteral("Define &Categories..."), 2000);
     addEntry(mnuFileSetup, "mnuFileSetupDefaults", QStringLiteral("Set &Defaults..."), 110);
     mnuFileSetup->addSeparator();
     mnuSetupLargeScreens = addEntry(mnuFileSetup, "mnuSetupLargeScreens", QStringLiteral("Use &Large Screens"), 0);
-    addEntry(mnuFileSetup, "mnuSetupUseTodaysDate", QStringLiteral("Use &Today's Date"), 6410)->setCheckable(true);
-    addEntry(mnuFileSetup, "mnuSetupAutoComplete", QStringLiteral("Use &Auto Complete"), 6420)->setCheckable(true);
-    addEntry(mnuFileSetup, "mnuSetupEnterDescriptionBox", QStringLiteral("&Enter Transaction Description Box"), 6430)
-        ->setCheckable(true);
+    mnuSetupUseTodaysDate = addEntry(mnuFileSetup, "mnuSetupUseTodaysDate", QStringLiteral("Use &Today's Date"), 6410);
+    mnuSetupAutoComplete = addEntry(mnuFileSetup, "mnuSetupAutoComplete", QStringLiteral("Use &Auto Complete"), 6420);
+    mnuSetupEnterDescriptionBox = addEntry(mnuFileSetup, "mnuSetupEnterDescriptionBox",
+                                           QStringLiteral("&Enter Transaction Description Box"), 6430);
     mnuSetupAlternatePosting =
         addEntry(mnuFileSetup, "mnuSetupAlternatePosting", QStringLiteral("Use Alternate &Posting Report Preview"), 0);
     mnuSetupAlternateTransaction = addEntry(mnuFileSetup, "mnuSetupAlternateTransaction",
@@ -192,18 +480,22 @@ void Tarvo::createMenus()
     mnuSetupAlternateReports =
         addEntry(mnuFileSetup, "mnuSetupAlternateReports", QStringLiteral("Use Alternate Pre&views"), 0);
     mnuFile->addSeparator();
-    QAction *exit = addEntry(mnuFile, "mnuFileExit", QStringLiteral("E&xit"), 1000);
+    mnuFileExit = addEntry(mnuFile, "mnuFileExit", QStringLiteral("E&xit"), 1000);
 
     mnuJournal = addMenu(nullptr, "mnuJournal", QStringLiteral("&Journal"), 1400);
-    addEntry(mnuJournal, "mnuJournalGeneral", QStringLiteral("&General Journal"), 1410);
-    addEntry(mnuJournal, "mnuJournalChecks", QStringLiteral("&Check Register"), 1420)->setVisible(false);
-    addEntry(mnuJournal, "mnuJournalCash", QStringLiteral("Cas&h Journal"), 1430)->setVisible(false);
-    addEntry(mnuJournal, "mnuJournalCredit", QStringLiteral("Credit C&ard Journal"), 1440)->setVisible(false);
-    addEntry(mnuJournal, "mnuJournalSales", QStringLiteral("&Sales Journal"), 1450)->setVisible(false);
+    mnuJournalGeneral = addEntry(mnuJournal, "mnuJournalGeneral", QStringLiteral("&General Journal"), 1410);
+    mnuJournalChecks = addEntry(mnuJournal, "mnuJournalChecks", QStringLiteral("&Check Register"), 1420);
+    mnuJournalCash = addEntry(mnuJournal, "mnuJournalCash", QStringLiteral("Cas&h Journal"), 1430);
+    mnuJournalCredit = addEntry(mnuJournal, "mnuJournalCredit", QStringLiteral("Credit C&ard Journal"), 1440);
+    mnuJournalSales = addEntry(mnuJournal, "mnuJournalSales", QStringLiteral("&Sales Journal"), 1450);
+    for (QAction *special : {mnuJournalChecks, mnuJournalCash, mnuJournalCredit, mnuJournalSales})
+        special->setVisible(false);
     mnuJournal->addSeparator();
-    addEntry(mnuJournal, "mnuJournalEdit", QStringLiteral("&Edit Voucher"), 1300)->setCheckable(true);
-    addEntry(mnuJournal, "mnuJournalReverse", QStringLiteral("&Reverse Voucher"), 0);
-    addEntry(mnuJournal, "mnuJournalDelete", QStringLiteral("&Delete Voucher"), 0)->setVisible(false);
+    // Voucher editing comes with voucher entry; until then these stay unavailable.
+    mnuJournalEdit = addEntry(mnuJournal, "mnuJournalEdit", QStringLiteral("&Edit Voucher"), 1300);
+    mnuJournalReverse = addEntry(mnuJournal, "mnuJournalReverse", QStringLiteral("&Reverse Voucher"), 0);
+    mnuJournalDelete = addEntry(mnuJournal, "mnuJournalDelete", QStringLiteral("&Delete Voucher"), 0);
+    mnuJournalDelete->setVisible(false);
 
     mnuHelp = addMenu(nullptr, "mnuHelp", QStringLiteral("&Help"), 1000);
     QAction *helpTopics = addEntry(mnuHelp, "mnuHelpHelp", QStringLiteral("Tarvo Help &Topics..."), 8200);
@@ -213,8 +505,16 @@ void Tarvo::createMenus()
     mnuHelp->addSeparator();
     QAction *about = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Tarvo"), 8200);
 
-    const std::array<std::pair<QAction *, void (Tarvo::*)()>, 9> handlers{{
-        {exit, &Tarvo::on_mnuFileExit_triggered},
+    for (QAction *toggle : {mnuSetupLargeScreens, mnuSetupUseTodaysDate, mnuSetupAutoComplete,
+                            mnuSetupEnterDescriptionBox, mnuSetupAlternatePosting, mnuSetupAlternateTransaction,
+                            mnuSetupAlternateReports, mnuJournalEdit})
+        toggle->setCheckable(true);
+
+    // Entries that act in every state; the ledger's entries are enabled by UpdateCommands.
+    const std::array<std::pair<QAction *, void (Tarvo::*)()>, 12> always{{
+        {mnuFileOpen, &Tarvo::on_mnuFileOpen_triggered},
+        {mnuFileSetupNewLedger, &Tarvo::on_mnuFileSetupNewLedger_triggered},
+        {mnuFileExit, &Tarvo::on_mnuFileExit_triggered},
         {mnuSetupLargeScreens, &Tarvo::on_mnuSetupLargeScreens_triggered},
         {mnuSetupAlternatePosting, &Tarvo::on_mnuSetupAlternatePosting_triggered},
         {mnuSetupAlternateTransaction, &Tarvo::on_mnuSetupAlternateTransaction_triggered},
@@ -223,21 +523,33 @@ void Tarvo::createMenus()
         {support, &Tarvo::on_mnuHelpTechSupport_triggered},
         {readMe, &Tarvo::on_mnuHelpReadMe_triggered},
         {about, &Tarvo::on_mnuHelpAbout_triggered},
+        {mnuSetupLookupList, &Tarvo::on_mnuSetupLookupList_triggered},
     }};
-    for (const auto &[action, handler] : handlers) {
+    for (const auto &[action, handler] : always) {
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     }
-    for (QAction *toggle :
-         {mnuSetupLargeScreens, mnuSetupAlternatePosting, mnuSetupAlternateTransaction, mnuSetupAlternateReports})
-        toggle->setCheckable(true);
+    const std::array<std::pair<QAction *, void (Tarvo::*)()>, 8> ledger{{
+        {mnuSetupUseTodaysDate, &Tarvo::on_mnuSetupUseTodaysDate_triggered},
+        {mnuSetupAutoComplete, &Tarvo::on_mnuSetupAutoComplete_triggered},
+        {mnuSetupEnterDescriptionBox, &Tarvo::on_mnuSetupEnterDescriptionBox_triggered},
+        {mnuJournalGeneral, &Tarvo::on_mnuJournalGeneral_triggered},
+        {mnuJournalChecks, &Tarvo::on_mnuJournalChecks_triggered},
+        {mnuJournalCash, &Tarvo::on_mnuJournalCash_triggered},
+        {mnuJournalCredit, &Tarvo::on_mnuJournalCredit_triggered},
+        {mnuJournalSales, &Tarvo::on_mnuJournalSales_triggered},
+    }};
+    for (const auto &[action, handler] : ledger)
+        connect(action, &QAction::triggered, this, handler);
 }
 
 void Tarvo::createToolbar()
 {
     Toolbar1 = Named(addToolBar(QStringLiteral("Toolbar")), "Toolbar1");
     Toolbar1->setMovable(false);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1->setIconSize(QSize(20, 20));
     struct Tool {
         const char *key;
         const char *tip;
@@ -253,14 +565,18 @@ void Tarvo::createToolbar()
         {"Sales", "Sales Journal", "mnuJournalSales"},
         {"Edit", "Edit Voucher", "mnuJournalEdit"},
     }};
-    // Each button runs its menu entry's action, so it is shown, hidden and enabled with it.
+    // Each button runs its menu entry's action, so it is shown, hidden, enabled and
+    // pressed with it. The pictures belong to the toolbar; the menus stay plain text.
     for (const Tool &tool : tools) {
+        const QString key = QLatin1String(tool.key);
         QAction *entry = menuBar()->findChild<QAction *>(QLatin1String(tool.entry));
-        entry->setIconText(QLatin1String(tool.key));
+        entry->setIconText(key);
         entry->setToolTip(QLatin1String(tool.tip));
+        entry->setIcon(toolbarIcon(key));
+        entry->setIconVisibleInMenu(false);
         Toolbar1->addAction(entry);
-        if (QWidget *button = Toolbar1->widgetForAction(entry))
-            button->setObjectName(QLatin1String("Toolbar1_") + QLatin1String(tool.key));
+        if (QWidget *b = Toolbar1->widgetForAction(entry))
+            b->setObjectName(QStringLiteral("Toolbar1_") + key);
     }
 }
 
@@ -273,13 +589,13 @@ void Tarvo::createControls()
 
     LedgerNameBox = dataBox("LedgerNameBox", central);
     LedgerNameBox->setAccessibleName(QStringLiteral("Ledger"));
+    LedgerNameBox->setTextFormat(Qt::PlainText);
     StateBox = dataBox("StateBox", central);
     StateBox->setAccessibleName(QStringLiteral("Journal"));
     StateBox->setAlignment(Qt::AlignCenter);
     QFont bold = StateBox->font();
     bold.setBold(true);
     StateBox->setFont(bold);
-    StateBox->setMinimumWidth(TwipsToPixels(2310, this));
 
     Grid = Named(new QTableWidget(0, static_cast<int>(GridColumns.size()), central), "Grid");
     Grid->setAccessibleName(QStringLiteral("Voucher lines"));
@@ -307,11 +623,18 @@ void Tarvo::createControls()
     HeadingDescriptionBox = textBox("HeadingDescriptionBox", Frame1);
     FolioBox = textBox("FolioBox", Frame1);
     FolioIncrementButton = button("FolioIncrementButton", QStringLiteral("Increment Number"), Frame1);
+    FolioIncrementButton->setText(QStringLiteral("+"));
+    FolioIncrementButton->setToolTip(QStringLiteral("Increment Number"));
+    FolioIncrementButton->setAccessibleName(QStringLiteral("Increment Number"));
 
     Frame2 = Named(new QGroupBox(QStringLiteral("Transaction"), Frame1), "Frame2");
     AccountBox = textBox("AccountBox", Frame2);
-    AccountSearchButton = button("AccountSearchButton", QStringLiteral("Account List"), Frame2);
+    AccountSearchButton = button("AccountSearchButton", QStringLiteral("?"), Frame2);
+    AccountSearchButton->setToolTip(QStringLiteral("Account List"));
+    AccountSearchButton->setAccessibleName(QStringLiteral("Account List"));
+    connect(AccountSearchButton, &QPushButton::clicked, this, &Tarvo::on_AccountSearchButton_clicked);
     CurrentDescriptionBox = textBox("CurrentDescriptionBox", Frame2);
+    CurrentDescriptionBox->setFocusPolicy(Qt::ClickFocus);
     DebitBox = textBox("DebitBox", Frame2);
     CreditBox = textBox("CreditBox", Frame2);
     for (QLineEdit *amount : {DebitBox, CreditBox})
@@ -321,7 +644,6 @@ void Tarvo::createControls()
     DepositButton = button("DepositButton", QStringLiteral("Dep&osit"), CheckFrame);
     BalanceBox = dataBox("BalanceBox", CheckFrame);
     BalanceBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    BalanceBox->setMinimumWidth(TwipsToPixels(1230, this));
     CheckFrame->setVisible(false);
 
     EnterButton = button("EnterButton", QStringLiteral("&Enter Transaction"), Frame1);
@@ -329,40 +651,74 @@ void Tarvo::createControls()
     FinishButton = button("FinishButton", QStringLiteral("Finish &Voucher"), Frame1);
     CancelButton = button("CancelButton", QStringLiteral("&Cancel Voucher"), Frame1);
 
-    // Header row: the voucher's number, date, description and folio.
+    // The captions; in the large layout they are placed over their boxes.
+    caption(QStringLiteral("Voucher No."), VoucherNumberBox, Frame1);
+    caption(QStringLiteral("Date"), DateBox, Frame1);
+    caption(QStringLiteral("Voucher Description"), HeadingDescriptionBox, Frame1);
+    caption(QStringLiteral("Folio / Check No."), FolioBox, Frame1);
+    caption(QStringLiteral("Account"), AccountBox, Frame2);
+    caption(QStringLiteral("Transaction Description"), CurrentDescriptionBox, Frame2);
+    caption(QStringLiteral("Debit"), DebitBox, Frame2);
+    caption(QStringLiteral("Credit"), CreditBox, Frame2);
+    caption(QStringLiteral("Balance"), BalanceBox, CheckFrame);
+}
+
+// The label that names a box.
+static QLabel *captionOf(QWidget *box)
+{
+    for (QLabel *label : box->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == box)
+            return label;
+    return nullptr;
+}
+
+// Our own layout: the ledger's name and the journal on the toolbar's row, the lines above,
+// the voucher below, everything growing with the window.
+void Tarvo::arrangeNormal()
+{
+    auto *spacer = new QWidget(Toolbar1);
+    spacer->setFixedWidth(TwipsToPixels(240, this));
+    Toolbar1->addWidget(spacer);
+    LedgerNameBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    LedgerNameBox->setMinimumWidth(TwipsToPixels(2000, this));
+    Toolbar1->addWidget(LedgerNameBox);
+    StateBox->setFixedWidth(TwipsToPixels(2310, this));
+    Toolbar1->addWidget(StateBox);
+
     auto *voucher = new QGridLayout;
-    voucher->addWidget(caption(QStringLiteral("Voucher No."), VoucherNumberBox, Frame1), 0, 0);
-    voucher->addWidget(caption(QStringLiteral("Date"), DateBox, Frame1), 0, 1);
-    voucher->addWidget(caption(QStringLiteral("Voucher Description"), HeadingDescriptionBox, Frame1), 0, 2);
-    voucher->addWidget(caption(QStringLiteral("Folio / Check No."), FolioBox, Frame1), 0, 3);
+    voucher->addWidget(captionOf(VoucherNumberBox), 0, 0);
+    voucher->addWidget(captionOf(DateBox), 0, 1);
+    voucher->addWidget(captionOf(HeadingDescriptionBox), 0, 2);
+    voucher->addWidget(captionOf(FolioBox), 0, 3);
     voucher->addLayout(pair(VoucherNumberBox, Spin), 1, 0);
     voucher->addWidget(DateBox, 1, 1);
     voucher->addWidget(HeadingDescriptionBox, 1, 2);
     voucher->addLayout(pair(FolioBox, FolioIncrementButton), 1, 3);
     voucher->setColumnMinimumWidth(0, TwipsToPixels(1275, this));
     voucher->setColumnMinimumWidth(1, TwipsToPixels(1455, this));
-    voucher->setColumnMinimumWidth(3, TwipsToPixels(2700, this));
+    voucher->setColumnMinimumWidth(3, TwipsToPixels(1800, this));
     voucher->setColumnStretch(2, 1);
 
-    // Entry line: account, description and amount.
     auto *entry = new QGridLayout(Frame2);
-    entry->addWidget(caption(QStringLiteral("Account"), AccountBox, Frame2), 0, 0);
-    entry->addWidget(caption(QStringLiteral("Transaction Description"), CurrentDescriptionBox, Frame2), 0, 1);
-    entry->addWidget(caption(QStringLiteral("Debit"), DebitBox, Frame2), 0, 2);
-    entry->addWidget(caption(QStringLiteral("Credit"), CreditBox, Frame2), 0, 3);
+    entry->addWidget(captionOf(AccountBox), 0, 0);
+    entry->addWidget(captionOf(CurrentDescriptionBox), 0, 1);
+    entry->addWidget(captionOf(DebitBox), 0, 2);
+    entry->addWidget(captionOf(CreditBox), 0, 3);
     entry->addLayout(pair(AccountBox, AccountSearchButton), 1, 0);
     entry->addWidget(CurrentDescriptionBox, 1, 1);
     entry->addWidget(DebitBox, 1, 2);
     entry->addWidget(CreditBox, 1, 3);
-    entry->setColumnMinimumWidth(0, TwipsToPixels(3600, this));
+    entry->setColumnMinimumWidth(0, TwipsToPixels(2900, this));
     entry->setColumnMinimumWidth(2, TwipsToPixels(1245, this));
     entry->setColumnMinimumWidth(3, TwipsToPixels(1245, this));
     entry->setColumnStretch(1, 1);
 
     auto *check = new QHBoxLayout(CheckFrame);
+    check->setContentsMargins(6, 2, 6, 4);
     check->addWidget(DepositButton);
     check->addSpacing(TwipsToPixels(120, this));
-    check->addWidget(caption(QStringLiteral("Balance"), BalanceBox, CheckFrame));
+    check->addWidget(captionOf(BalanceBox));
+    BalanceBox->setMinimumWidth(TwipsToPixels(1230, this));
     check->addWidget(BalanceBox);
 
     auto *buttons = new QHBoxLayout;
@@ -379,27 +735,79 @@ void Tarvo::createControls()
     frame->addWidget(Frame2);
     frame->addLayout(buttons);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(LedgerNameBox, 1);
-    top->addWidget(StateBox);
-
-    auto *page = new QVBoxLayout(central);
-    page->addLayout(top);
+    auto *page = new QVBoxLayout(centralWidget());
     page->addWidget(Grid, 1);
     page->addWidget(Frame1);
-}
 
-void Tarvo::applyLayoutSizes()
-{
     int gridWidth = 0;
     for (int c = 0; c < static_cast<int>(GridColumns.size()); ++c) {
-        const int width = TwipsToPixels(BigScreen ? GridColumns[c].bigTwips : GridColumns[c].normalTwips, this);
+        const int width = TwipsToPixels(GridColumns[c].normalTwips, this);
         Grid->setColumnWidth(c, width);
         gridWidth += width;
     }
     Grid->setMinimumWidth(gridWidth + Grid->frameWidth() * 2 + Grid->verticalScrollBar()->sizeHint().width());
-    const QSize window = BigScreen ? BigWindow : NormalWindow;
-    resize(TwipsToPixels(window.width(), this), TwipsToPixels(window.height(), this));
+    resize(TwipsToPixels(NormalWindow.width(), this), TwipsToPixels(NormalWindow.height(), this));
+}
+
+// The large layout: every control at its place in twips. The toolbar's row is the
+// window's top 420 twips; the ledger's name and the journal sit on it, the rest below it.
+void Tarvo::arrangeBig()
+{
+    const auto tw = [this](int twips) { return TwipsToPixels(twips, this); };
+    // top, left, height, width
+    const auto place = [&tw](QWidget *w, int top, int left, int height, int width) {
+        w->setGeometry(tw(left), tw(top), tw(width), tw(height));
+    };
+    // Labels stand just above their boxes, as tall as their font needs.
+    const auto placeCaption = [](QWidget *box) {
+        if (QLabel *label = captionOf(box)) {
+            const int height = label->fontMetrics().height();
+            label->setGeometry(box->x(), box->y() - height - 1, label->sizeHint().width(), height);
+        }
+    };
+
+    Toolbar1->setFixedHeight(tw(BigToolbarHeight));
+    LedgerNameBox->setParent(Toolbar1);
+    StateBox->setParent(Toolbar1);
+    place(LedgerNameBox, 60, 4575, 285, 4575);
+    place(StateBox, 60, 9225, 285, 2310);
+    LedgerNameBox->show();
+    StateBox->show();
+
+    const int below = BigToolbarHeight; // the central area starts under the toolbar
+    place(Grid, 525 - below, 150, 3915, 11415);
+    place(Frame1, 4590 - below, 1073, 2745, 9585);
+    place(VoucherNumberBox, 420, 225, 315, 1035);
+    place(Spin, 420, 1260, 315, 240);
+    place(DateBox, 420, 1620, 315, 1455);
+    place(HeadingDescriptionBox, 420, 3135, 315, 4440);
+    place(FolioBox, 420, 7620, 315, 1365);
+    place(FolioIncrementButton, 420, 9045, 315, 330);
+    place(Frame2, 930, 75, 810, 9405);
+    place(AccountBox, 390, 75, 315, 2700);
+    place(AccountSearchButton, 390, 2805, 315, 330);
+    place(CurrentDescriptionBox, 390, 3150, 315, 3720);
+    place(DebitBox, 390, 6870, 315, 1245);
+    place(CreditBox, 390, 8115, 315, 1215);
+    place(CheckFrame, 1905, 3615, 705, 2310);
+    place(DepositButton, 210, 105, 420, 750);
+    place(BalanceBox, 390, 930, 240, 1230);
+    place(EnterButton, 2010, 300, 525, 1515);
+    place(DeleteButton, 2010, 1950, 525, 1515);
+    place(FinishButton, 2010, 6060, 525, 1515);
+    place(CancelButton, 2010, 7725, 525, 1515);
+    for (QWidget *box : std::initializer_list<QWidget *>{VoucherNumberBox, DateBox, HeadingDescriptionBox, FolioBox,
+                                                         AccountBox, CurrentDescriptionBox, DebitBox, CreditBox,
+                                                         BalanceBox})
+        placeCaption(box);
+
+    for (int c = 0; c < static_cast<int>(GridColumns.size()); ++c)
+        Grid->setColumnWidth(c, tw(GridColumns[c].bigTwips));
+    // The window's 11835 by 8295 twips hold a caption bar and borders; the client area is
+    // what the controls need.
+    centralWidget()->setMinimumSize(tw(BigWindowWidth - 120), tw(4590 - below + 2745 + 150));
+    resize(tw(BigWindowWidth - 120), menuBar()->sizeHint().height() + tw(BigToolbarHeight) +
+                                         centralWidget()->minimumHeight());
 }
 
 void Tarvo::showSettingMarks()
@@ -412,14 +820,77 @@ void Tarvo::showSettingMarks()
 
 // ---- handlers -----------------------------------------------------------------------
 
-void Tarvo::on_mnuFileExit_triggered()
+void Tarvo::on_mnuFileOpen_triggered()
 {
-    close();
+    if (Editing) {
+        Ding();
+        return;
+    }
+    DetachLedger();
+    const QString path = OpenFileDialog()(this, QStringLiteral("Open Ledger"), LedgerFileFilter);
+    if (!path.isEmpty())
+        Settings::SetCurrentDatabase(path);
+    // A cancelled dialog reattaches the ledger that was open.
+    AttachLedger();
+    OpenAttachedLedger();
+}
+
+// Creates a ledger file; the ledger in use stays open and the user opens the new one.
+void Tarvo::on_mnuFileSetupNewLedger_triggered()
+{
+    if (Editing)
+        return;
+    const QString path = SaveFileDialog()(this, QStringLiteral("New Ledger"), LedgerFileFilter);
+    if (path.isEmpty())
+        return;
+    const QFileInfo file(path.trimmed());
+    if (file.fileName().isEmpty() || file.isDir() || !file.absoluteDir().exists()) {
+        Inform(QStringLiteral("Invalid path name: "));
+        return;
+    }
+    QCoreApplication::processEvents();
+    CreateLedgerReporting(path);
+}
+
+void Tarvo::on_mnuSetupLookupList_triggered()
+{
+    if (!LedgerAttached(false))
+        return;
+    if (!lookupConsole_) {
+        try {
+            lookupConsole_ = new LookupConsole(this);
+        } catch (const DbError &error) {
+            ShowCritical(error.numbered());
+            return;
+        }
+    }
+    lookupConsole_->show();
+    lookupConsole_->raise();
+    lookupConsole_->activateWindow();
 }
 
 void Tarvo::on_mnuSetupLargeScreens_triggered()
 {
     mnuSetupLargeScreens->setChecked(Settings::Toggle(Settings::SettingsSection, QStringLiteral("BigScreen")));
+}
+
+void Tarvo::on_mnuSetupUseTodaysDate_triggered()
+{
+    ToggleLedgerOption(mnuSetupUseTodaysDate, &ControlCore::UseTodaysDate, &ControlCore::SetUseTodaysDate);
+}
+
+void Tarvo::on_mnuSetupAutoComplete_triggered()
+{
+    ToggleLedgerOption(mnuSetupAutoComplete, &ControlCore::AutoComplete, &ControlCore::SetAutoComplete);
+    UpdateCommands();
+}
+
+void Tarvo::on_mnuSetupEnterDescriptionBox_triggered()
+{
+    ToggleLedgerOption(mnuSetupEnterDescriptionBox, &ControlCore::EnterDescriptionBox,
+                       &ControlCore::SetEnterDescriptionBox);
+    if (Attached)
+        ShowOptionMarks();
 }
 
 void Tarvo::on_mnuSetupAlternatePosting_triggered()
@@ -438,14 +909,46 @@ void Tarvo::on_mnuSetupAlternateReports_triggered()
     mnuSetupAlternateReports->setChecked(Settings::Toggle(Settings::SettingsSection, QStringLiteral("AltReports")));
 }
 
+void Tarvo::on_mnuFileExit_triggered()
+{
+    close();
+}
+
+void Tarvo::on_mnuJournalGeneral_triggered()
+{
+    EnterJournal(GeneralJournal);
+}
+
+void Tarvo::on_mnuJournalChecks_triggered()
+{
+    EnterJournal(CheckRegister);
+}
+
+void Tarvo::on_mnuJournalCash_triggered()
+{
+    EnterJournal(CashJournal);
+}
+
+void Tarvo::on_mnuJournalCredit_triggered()
+{
+    EnterJournal(CreditCardJournal);
+}
+
+void Tarvo::on_mnuJournalSales_triggered()
+{
+    EnterJournal(SalesJournal);
+}
+
 void Tarvo::on_mnuHelpHelp_triggered()
 {
     ShowHelpContents(this);
 }
+
 void Tarvo::on_mnuHelpTechSupport_triggered()
 {
     ShowHelpContext(this, 9000);
 }
+
 void Tarvo::on_mnuHelpReadMe_triggered()
 {
     ShowHelpContext(this, 8000);
@@ -455,6 +958,44 @@ void Tarvo::on_mnuHelpAbout_triggered()
 {
     About about(this);
     about.exec();
+}
+
+// The picker highlights the current account and makes the one picked current.
+void Tarvo::on_AccountSearchButton_clicked()
+{
+    if (!LedgerAttached(false) || !accountList_) {
+        DateBox->setFocus();
+        return;
+    }
+    accountList_->SetAccount(Accounts->ID());
+    accountList_->exec();
+    if (accountList_->Account() > 0) {
+        Accounts->SetID(accountList_->Account());
+        if (Accounts->ID() > 0)
+            ShowAccount();
+    }
+    AccountBox->setFocus();
+}
+
+// Closing warns about missing year-end accounts but never stops the program from ending.
+void Tarvo::closeEvent(QCloseEvent *event)
+{
+    HideAccountList();
+    delete accountList_;
+    if (lookupConsole_)
+        lookupConsole_->close();
+    if (Attached) {
+        if (Control->PLAccount() == 0)
+            Inform(QStringLiteral("You haven't defined a Profit and Loss Account"));
+        else if (Control->IncomeSummaryAccount() == 0)
+            Inform(QStringLiteral("You haven't defined an Income Summary Account"));
+        else if (Control->VoucherDifferenceAccount() == 0)
+            Inform(QStringLiteral("You haven't defined a Voucher Difference Account"));
+    }
+    // Released in every case, so the file is closed whatever the notice said.
+    DetachLedger();
+    event->accept();
+    QCoreApplication::quit();
 }
 
 // F1 on a highlighted menu entry opens help at that entry's page.

@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// moc cannot read the C++20 library headers these pull in; it needs none of their types.
+#ifndef Q_MOC_RUN
+#include "journal/VoucherLine.h"
+#include "shell/Currency.h"
+#endif
+
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QDateEdit;
@@ -16,15 +25,37 @@ class QToolBar;
 
 namespace tarvo {
 
-// The main window: menus, toolbar, the voucher area and the program's start-up.
+class AccountCore;
+class AccountList;
+class ControlCore;
+class LookupConsole;
+class LookupCore;
+class TransactionCore;
+
+namespace test {
+class TarvoProbe;
+}
+
+// The journals, as JournalMode holds them.
+enum Journal : short {
+    GeneralJournal = 1,
+    CheckRegister = 2,
+    CashJournal = 3,
+    CreditCardJournal = 4,
+    SalesJournal = 5,
+};
+
+// The main window: menus, toolbar, the voucher area, the open ledger and the program's
+// start-up and shut-down.
 class Tarvo : public QMainWindow {
     Q_OBJECT
 public:
     explicit Tarvo(QWidget *parent = nullptr);
     ~Tarvo() override;
 
-    // The start-up: refuses a second running copy (false: the program ends), reads
-    // the layout and printer settings, centres and shows the window.
+    // The start-up: refuses a second running copy (false: the program ends), reads the
+    // layout and printer settings, shows the window, attaches and upgrades the remembered
+    // ledger (or the one named on the command line) and enters the General Journal.
     bool load();
 
     // The help context of a menu entry or submenu, for F1.
@@ -32,38 +63,108 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
-    void on_mnuFileExit_triggered();
+    void on_mnuFileOpen_triggered();
+    void on_mnuFileSetupNewLedger_triggered();
+    void on_mnuSetupLookupList_triggered();
     void on_mnuSetupLargeScreens_triggered();
+    void on_mnuSetupUseTodaysDate_triggered();
+    void on_mnuSetupAutoComplete_triggered();
+    void on_mnuSetupEnterDescriptionBox_triggered();
     void on_mnuSetupAlternatePosting_triggered();
     void on_mnuSetupAlternateTransaction_triggered();
     void on_mnuSetupAlternateReports_triggered();
+    void on_mnuFileExit_triggered();
+    void on_mnuJournalGeneral_triggered();
+    void on_mnuJournalChecks_triggered();
+    void on_mnuJournalCash_triggered();
+    void on_mnuJournalCredit_triggered();
+    void on_mnuJournalSales_triggered();
     void on_mnuHelpHelp_triggered();
     void on_mnuHelpTechSupport_triggered();
     void on_mnuHelpReadMe_triggered();
     void on_mnuHelpAbout_triggered();
+    void on_AccountSearchButton_clicked();
 
 private:
+    friend class test::TarvoProbe;
+
+    // The window's own operations.
+    bool LedgerAttached(bool showMessage);
+    void AttachLedger();
+    void DetachLedger();
+    // Attach, then the upgrade with nobody holding the file, attach again, the default
+    // date, the picker and the General Journal: what start-up and Open Ledger share.
+    void OpenAttachedLedger();
+    void SetDefaultDate();
+    void ShowJournalChoices();
+    void ShowAccount();
+    void HideAccountList();
+    void EnterJournal(Journal mode);
+    void ToggleLedgerOption(QAction *entry, bool (ControlCore::*get)() const, void (ControlCore::*set)(bool));
+    void ShowOptionMarks();
+    void UpdateCommands();
+
     void createMenus();
     void createToolbar();
     void createControls();
-    void applyLayoutSizes();
+    void arrangeNormal();
+    void arrangeBig();
     void showSettingMarks();
     QMenu *addMenu(QMenu *parent, const char *name, const QString &caption, int helpContext);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption, int helpContext);
 
+    // Window state, as the voucher entry uses it.
+    std::vector<VoucherLine> Lines;
+    short LineCount = 0;
+    short BalancingLine = -1;
+    int CurrentLine = -1;
+    short JournalMode = GeneralJournal;
+    bool Editing = false;
+    bool EditToggle = false;
+    int EditVoucher = 0;
+    std::unique_ptr<ControlCore> Control;
+    std::unique_ptr<AccountCore> Accounts;
+    std::unique_ptr<TransactionCore> Transactions;
+    std::unique_ptr<LookupCore> Lookup;
+    Currency RunningBalance;
+    bool OfferCredit = false;
+    bool Deposit = false;
+    int JournalAccount = 0;
+    Currency JournalBalance;
+    bool SkipConfirm = false;
+    bool Attached = false;
+
     bool BigScreen = false;
+    QPointer<AccountList> accountList_;
+    QPointer<LookupConsole> lookupConsole_;
 
     QMenu *mnuFile = nullptr;
     QMenu *mnuFileSetup = nullptr;
     QMenu *mnuSetupDatabase = nullptr;
     QMenu *mnuJournal = nullptr;
     QMenu *mnuHelp = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileSetupNewLedger = nullptr;
+    QAction *mnuSetupLookupList = nullptr;
     QAction *mnuSetupLargeScreens = nullptr;
+    QAction *mnuSetupUseTodaysDate = nullptr;
+    QAction *mnuSetupAutoComplete = nullptr;
+    QAction *mnuSetupEnterDescriptionBox = nullptr;
     QAction *mnuSetupAlternatePosting = nullptr;
     QAction *mnuSetupAlternateTransaction = nullptr;
     QAction *mnuSetupAlternateReports = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QAction *mnuJournalGeneral = nullptr;
+    QAction *mnuJournalChecks = nullptr;
+    QAction *mnuJournalCash = nullptr;
+    QAction *mnuJournalCredit = nullptr;
+    QAction *mnuJournalSales = nullptr;
+    QAction *mnuJournalEdit = nullptr;
+    QAction *mnuJournalReverse = nullptr;
+    QAction *mnuJournalDelete = nullptr;
     QToolBar *Toolbar1 = nullptr;
 
     QLabel *LedgerNameBox = nullptr;

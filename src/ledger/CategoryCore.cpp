@@ -21,8 +21,8 @@ int intValue(const SqlValue &value)
 CategoryCore::CategoryCore() : CategoryCore(RequireLedger()) {}
 
 CategoryCore::CategoryCore(std::shared_ptr<Database> db)
-    : db_(db), control_(db), rs_(std::move(db), QStringLiteral("Categories"), SequenceIndex,
-                                 [this] { ShowNoCurrentRecord(); })
+    : db_(db), control_(db),
+      rs_(std::move(db), QStringLiteral("Categories"), SequenceIndex, [this] { ShowNoCurrentRecord(); })
 {
     rs_.firstCurrent();
 }

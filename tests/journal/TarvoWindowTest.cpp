@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -85,8 +87,9 @@ TEST_P(MainWindowControls, ExistUnderTheirNamesWithTheirCaptions)
     QWidget *widget = child(c.name);
     ASSERT_TRUE(widget);
     EXPECT_TRUE(widget->inherits(c.kind)) << widget->metaObject()->className();
+    // The two small buttons beside their boxes show a sign and carry their caption as name.
     if (auto *button = qobject_cast<QPushButton *>(widget))
-        EXPECT_EQ(button->text(), c.caption);
+        EXPECT_EQ(button->accessibleName().isEmpty() ? button->text() : button->accessibleName(), c.caption);
     else if (auto *frame = qobject_cast<QGroupBox *>(widget))
         EXPECT_EQ(frame->title(), c.caption);
     else
@@ -185,12 +188,12 @@ TEST_P(MainWindowMenus, EntriesCarryTheirCaptionsAndOnlyBuiltCommandsAreAvailabl
 INSTANTIATE_TEST_SUITE_P(
     Table, MainWindowMenus,
     ::testing::Values(
-        MenuEntry{"mnuFile", "&File", true, true}, MenuEntry{"mnuFileOpen", "&Open Ledger...", false, true},
+        MenuEntry{"mnuFile", "&File", true, true}, MenuEntry{"mnuFileOpen", "&Open Ledger...", true, true},
         MenuEntry{"mnuFileBackup", "&Back Up...", false, true},
         MenuEntry{"mnuFileAccounts", "&Accounts...", false, true},
         MenuEntry{"mnuFileReports", "&Reports...", false, true},
         MenuEntry{"mnuFileReconcile", "Reco&ncile...", false, true}, MenuEntry{"mnuFileSetup", "&Setup", true, true},
-        MenuEntry{"mnuFileSetupNewLedger", "New &Ledger...", false, true},
+        MenuEntry{"mnuFileSetupNewLedger", "New &Ledger...", true, true},
         MenuEntry{"mnuFileSetupCompact", "Co&mpact Ledger", false, true},
         MenuEntry{"mnuSetupDatabase", "Manage Data&base", true, true},
         MenuEntry{"mnuFileSetupDatabaseMerge", "&Merge Database File...", false, true},
@@ -306,6 +309,27 @@ TEST_F(MainWindow, AboutOpensFromTheHelpMenu)
     });
     entry("mnuHelpAbout")->trigger();
     EXPECT_EQ(caption, "About Tarvo");
+}
+
+TEST_F(MainWindow, ToolbarButtonsCarryTheirPicturesAndTips)
+{
+    start();
+    const std::pair<const char *, const char *> tools[] = {
+        {"Accounts", "View Account List"}, {"Reports", "Reports"},         {"General", "General Journal"},
+        {"Checks", "Check Register"},      {"Cash", "Cash Journal"},       {"Credit", "Credit Card Journal"},
+        {"Sales", "Sales Journal"},        {"Edit", "Edit Voucher"}};
+    QStringList order;
+    for (QAction *a : child<QToolBar>("Toolbar1")->actions().mid(0, 8))
+        order << a->iconText();
+    EXPECT_EQ(order, (QStringList{"Accounts", "Reports", "General", "Checks", "Cash", "Credit", "Sales",
+                                            "Edit"}));
+    for (const auto &[key, tip] : tools) {
+        auto *b = child<QToolButton>(QStringLiteral("Toolbar1_") + key);
+        ASSERT_TRUE(b) << key;
+        EXPECT_EQ(b->toolTip(), tip);
+        EXPECT_FALSE(b->icon().pixmap(20).isNull()) << key;
+    }
+    EXPECT_TRUE(child<QToolButton>("Toolbar1_Edit")->isCheckable());
 }
 
 TEST_F(MainWindow, ExitClosesTheWindow)

@@ -1,0 +1,525 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "JournalFixture.h"
+#include "journal/AccountList.h"
+#include "journal/Tarvo.h"
+#include "ledger/ControlCore.h"
+#include "ledger/Database.h"
+#include "shell/Clock.h"
+#include "shell/FileDialogs.h"
+#include "shell/Formats.h"
+#include "shell/Settings.h"
+#include "support/LedgerFixture.h"
+#include "support/ModalHelper.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tarvo::test {
+
+// Reads and sets the window's private state, as voucher entry would.
+class TarvoProbe {
+public:
+    explicit TarvoProbe(Tarvo &w) : w_(w) {}
+    bool attached() const { return w_.Attached; }
+    bool offerCredit() const { return w_.OfferCredit; }
+    short journalMode() const { return w_.JournalMode; }
+    int journalAccount() const { return w_.JournalAccount; }
+    Currency journalBalance() const { return w_.JournalBalance; }
+    bool holdsRecords() const { return w_.Control || w_.Accounts || w_.Transactions || w_.Lookup; }
+    int lineCount() const { return w_.LineCount; }
+    void addLine(int account, Currency amount)
+    {
+        w_.Lines.resize(w_.LineCount + 6);
+        w_.Lines[w_.LineCount].Account = static_cast<float>(account);
+        w_.Lines[w_.LineCount].Amount = amount;
+        ++w_.LineCount;
+    }
+
+private:
+    Tarvo &w_;
+};
+
+namespace {
+
+// Replaces a file dialog for one test.
+class ScriptedDialog {
+public:
+    ScriptedDialog(FileDialogFunction &dialog, QString answer) : dialog_(dialog), saved_(dialog)
+    {
+        dialog_ = [this, answer](QWidget *, const QString &title, const QString &filter) {
+            ++shown;
+            lastTitle = title;
+            lastFilter = filter;
+            return answer;
+        };
+    }
+    ~ScriptedDialog() { dialog_ = saved_; }
+    int shown = 0;
+    QString lastTitle;
+    QString lastFilter;
+
+private:
+    FileDialogFunction &dialog_;
+    FileDialogFunction saved_;
+};
+
+// A ledger with the chart every journal needs and the main window started on it.
+class LedgerWindow : public ::testing::Test {
+protected:
+    TestEnvironment env;
+    ScriptedUserInterface ui;
+    JournalLedger ledger{env};
+    std::unique_ptr<Tarvo> window;
+    int cash = 0, bank = 0, card = 0, payable = 0, capital = 0, profitAndLoss = 0, summary = 0, sales = 0,
+        difference = 0;
+
+    void chart()
+    {
+        cash = ledger.account(1010, "Cash on Hand", Assets);
+        bank = ledger.account(1020, "Cash in Bank", Assets);
+        card = ledger.account(2010, "Company Card", Liabilities);
+        payable = ledger.account(2100, "Accounts Payable", Liabilities);
+        capital = ledger.account(3000, "Owner's Capital", Equity);
+        summary = ledger.account(3800, "Income Summary", Equity);
+        profitAndLoss = ledger.account(3900, "Profit and Loss", Equity);
+        sales = ledger.account(4000, "Sales", Revenue);
+        difference = ledger.account(6900, "Voucher Differences", Expenses);
+        ledger.control([&](ControlCore &c) {
+            c.SetCheckRegisterAccount(bank);
+            c.SetCashJournalAccount(cash);
+            c.SetCreditCardJournalAccount(card);
+            c.SetSalesAccount(sales);
+            c.SetPLAccount(profitAndLoss);
+            c.SetIncomeSummaryAccount(summary);
+            c.SetVoucherDifferenceAccount(difference);
+            c.SetLastCheckNumber(1004);
+            c.SetLastGeneralFolio("GJ-7");
+            c.SetLastCashFolio("CJ-3");
+            c.SetLastCreditCardFolio("CC-12");
+            c.SetLastSalesFolio("SJ-40");
+        });
+    }
+    void start()
+    {
+        window = std::make_unique<Tarvo>();
+        ASSERT_TRUE(window->load());
+    }
+    TarvoProbe probe() { return TarvoProbe(*window); }
+    template <typename T = QWidget> T *child(const QString &name) const
+    {
+        T *found = window->findChild<T *>(name);
+        EXPECT_TRUE(found) << name.toStdString();
+        return found;
+    }
+    QAction *entry(const QString &name) const { return child<QAction>(name); }
+    QString text(const char *box) const
+    {
+        if (auto *label = window->findChild<QLabel *>(box))
+            return label->text();
+        return child<QLineEdit>(box)->text();
+    }
+    bool toolShown(const char *key) const
+    {
+        auto *toolbar = child<QToolBar>("Toolbar1");
+        toolbar->layout()->activate(); // the toolbar shows its buttons when it lays them out
+        QWidget *b = toolbar->findChild<QWidget *>(QStringLiteral("Toolbar1_") + key);
+        return b && !b->isHidden();
+    }
+};
+
+} // namespace
+
+TEST_F(LedgerWindow, StartUpAttachesTheLedgerAndEntersTheGeneralJournal)
+{
+    chart();
+    ledger.post(QDate(2026, 5, 2), {{cash, Money(-50)}, {sales, Money(50)}});
+    start();
+    EXPECT_TRUE(probe().attached());
+    EXPECT_EQ(text("LedgerNameBox"), ledger.path());
+    EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
+    EXPECT_EQ(text("VoucherNumberBox"), "2");
+    EXPECT_TRUE(child<QLineEdit>("VoucherNumberBox")->isReadOnly());
+    EXPECT_EQ(text("FolioBox"), "GJ-7");
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 5, 2)); // the latest line's date
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+TEST_F(LedgerWindow, WithoutJournalAccountsOnlyTheGeneralJournalIsOffered)
+{
+    start();
+    EXPECT_TRUE(entry("mnuJournalGeneral")->isVisible());
+    EXPECT_TRUE(entry("mnuJournalGeneral")->isEnabled());
+    EXPECT_TRUE(toolShown("General"));
+    for (const char *name : {"mnuJournalChecks", "mnuJournalCash", "mnuJournalCredit", "mnuJournalSales"})
+        EXPECT_FALSE(entry(name)->isVisible()) << name;
+    for (const char *key : {"Checks", "Cash", "Credit", "Sales"})
+        EXPECT_FALSE(toolShown(key)) << key;
+}
+
+TEST_F(LedgerWindow, JournalAccountsShowTheirJournals)
+{
+    chart();
+    start();
+    for (const char *name : {"mnuJournalChecks", "mnuJournalCash", "mnuJournalCredit", "mnuJournalSales"})
+        EXPECT_TRUE(entry(name)->isVisible()) << name;
+    for (const char *key : {"Checks", "Cash", "Credit", "Sales"})
+        EXPECT_TRUE(toolShown(key)) << key;
+}
+
+struct JournalCase {
+    const char *entry;
+    short mode;
+    const char *heading;
+    const char *folio;
+    const char *account;
+    bool offerCredit;
+};
+
+class JournalEntry : public LedgerWindow, public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(JournalEntry, PresetsFolioAccountSideAndCursor)
+{
+    chart();
+    start();
+    child<QLineEdit>("AccountBox")->setText("stale");
+    const JournalCase c = GetParam();
+    entry(c.entry)->trigger();
+    EXPECT_EQ(probe().journalMode(), c.mode);
+    EXPECT_EQ(text("StateBox"), c.heading);
+    EXPECT_EQ(text("FolioBox"), c.folio);
+    EXPECT_EQ(text("AccountBox"), c.account);
+    EXPECT_EQ(probe().offerCredit(), c.offerCredit);
+    const bool checks = c.mode == 2;
+    EXPECT_EQ(child("CheckFrame")->isVisible(), checks);
+    EXPECT_EQ(child("FolioIncrementButton")->isVisible(), !checks);
+    if (c.mode != 1) {
+        EXPECT_EQ(window->focusWidget(), child("DateBox"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, JournalEntry,
+    ::testing::Values(JournalCase{"mnuJournalGeneral", 1, "GENERAL JOURNAL", "GJ-7", "", false},
+                      JournalCase{"mnuJournalChecks", 2, "CHECK REGISTER", "1005", "1020 : Cash in Bank", true},
+                      JournalCase{"mnuJournalCash", 3, "CASH JOURNAL", "CJ-3", "1010 : Cash on Hand", true},
+                      JournalCase{"mnuJournalCredit", 4, "CREDIT CARD JOURNAL", "CC-12", "2010 : Company Card", true},
+                      JournalCase{"mnuJournalSales", 5, "SALES JOURNAL", "SJ-40", "4000 : Sales", false}));
+
+TEST_F(LedgerWindow, CheckRegisterShowsTheBankBalance)
+{
+    chart();
+    ledger.post(QDate(2026, 3, 1), {{bank, Money(-1000)}, {capital, Money(1000)}});
+    ledger.post(QDate(2026, 3, 9), {{payable, Money(-1250)}, {bank, Money(1250)}}, "1004");
+    start();
+    entry("mnuJournalChecks")->trigger();
+    EXPECT_EQ(probe().journalAccount(), bank);
+    EXPECT_EQ(probe().journalBalance(), Money(250));
+    EXPECT_EQ(text("BalanceBox"), FormatMoneySigned(Money(250)));
+    EXPECT_EQ(text("BalanceBox"), "250.00");
+}
+
+TEST_F(LedgerWindow, SwitchingJournalsKeepsTheVoucherInProgress)
+{
+    chart();
+    start();
+    entry("mnuJournalCash")->trigger();
+    ASSERT_TRUE(probe().offerCredit());
+    probe().addLine(cash, Money(-20));
+    child<QLineEdit>("HeadingDescriptionBox")->setText("Petty cash");
+    child<QDateEdit>("DateBox")->setDate(QDate(2026, 6, 1));
+
+    entry("mnuJournalGeneral")->trigger();
+    EXPECT_EQ(text("AccountBox"), "");
+    EXPECT_FALSE(probe().offerCredit());
+    EXPECT_EQ(probe().lineCount(), 1);
+    EXPECT_EQ(text("HeadingDescriptionBox"), "Petty cash");
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 6, 1));
+}
+
+struct MissingAccount {
+    const char *entry;
+    void (ControlCore::*set)(int);
+    int code;
+};
+
+class MissingJournalAccount : public LedgerWindow, public ::testing::WithParamInterface<MissingAccount> {};
+
+TEST_P(MissingJournalAccount, EndsThroughTheFatalExit)
+{
+    chart();
+    ledger.control([](ControlCore &c) { (c.*GetParam().set)(999); });
+    start();
+    try {
+        entry(GetParam().entry)->trigger();
+        FAIL() << "no fatal exit";
+    } catch (const FatalExit &exit) {
+        EXPECT_EQ(exit.code, GetParam().code);
+        EXPECT_EQ(exit.text, "Couldn't find an account");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, MissingJournalAccount,
+                         ::testing::Values(MissingAccount{"mnuJournalCash", &ControlCore::SetCashJournalAccount, 6},
+                                           MissingAccount{"mnuJournalChecks", &ControlCore::SetCheckRegisterAccount, 7},
+                                           MissingAccount{"mnuJournalSales", &ControlCore::SetSalesAccount, 8},
+                                           MissingAccount{"mnuJournalCredit",
+                                                          &ControlCore::SetCreditCardJournalAccount, 31}));
+
+struct DateCase {
+    bool useTodaysDate;
+    QDate today;
+    QDate shown;
+};
+
+class DefaultDate : public LedgerWindow, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(DefaultDate, FollowsTheOptionAndTheFiscalYear)
+{
+    chart();
+    ledger.post(QDate(2026, 6, 1), {{cash, Money(-5)}, {sales, Money(5)}});
+    ledger.control([](ControlCore &c) { c.SetUseTodaysDate(GetParam().useTodaysDate); });
+    Clock::Set(QDateTime(GetParam().today, QTime(10, 0)));
+    start();
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), GetParam().shown);
+}
+
+// The fiscal year ends on 31 December 2026.
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultDate,
+                         ::testing::Values(DateCase{false, QDate(2026, 8, 20), QDate(2026, 6, 1)},
+                                           DateCase{true, QDate(2026, 8, 20), QDate(2026, 8, 20)},
+                                           DateCase{true, QDate(2027, 3, 1), QDate(2026, 12, 31)}));
+
+TEST_F(LedgerWindow, AnOldLedgerHasItsFiscalYearEndMovedBackOnOpening)
+{
+    chart();
+    ledger.post(QDate(2024, 5, 10), {{cash, Money(-5)}, {sales, Money(5)}});
+    start();
+    ControlCore control;
+    EXPECT_EQ(control.FiscalYearEnds(), QDate(2024, 12, 31));
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2024, 5, 10));
+}
+
+TEST_F(LedgerWindow, ALineAfterTheYearEndMovesItOn)
+{
+    chart();
+    ledger.post(QDate(2027, 1, 4), {{cash, Money(-5)}, {sales, Money(5)}});
+    start();
+    ControlCore control;
+    EXPECT_EQ(control.FiscalYearEnds(), QDate(2027, 12, 31));
+}
+
+TEST_F(LedgerWindow, CancellingOpenLedgerReattachesTheLedgerThatWasOpen)
+{
+    chart();
+    start();
+    entry("mnuJournalSales")->trigger();
+    ScriptedDialog dialog(OpenFileDialog(), QString());
+    entry("mnuFileOpen")->trigger();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(dialog.lastFilter, "Database Files (*.mdb)");
+    EXPECT_TRUE(probe().attached());
+    EXPECT_EQ(text("LedgerNameBox"), ledger.path());
+    EXPECT_EQ(Settings::CurrentDatabase(), ledger.path());
+    EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+TEST_F(LedgerWindow, OpenLedgerSwitchesToTheChosenLedger)
+{
+    chart();
+    JournalLedger other(env, "Other.mdb"); // now the remembered one
+    Settings::SetCurrentDatabase(ledger.path());
+    start();
+    ASSERT_TRUE(entry("mnuJournalCash")->isVisible());
+    ScriptedDialog dialog(OpenFileDialog(), other.path());
+    entry("mnuFileOpen")->trigger();
+    EXPECT_TRUE(probe().attached());
+    EXPECT_EQ(Settings::CurrentDatabase(), other.path());
+    EXPECT_EQ(text("LedgerNameBox"), other.path());
+    EXPECT_FALSE(entry("mnuJournalCash")->isVisible());
+    EXPECT_EQ(Database::find(ledger.path()), nullptr); // the first ledger is closed
+}
+
+TEST_F(LedgerWindow, OpeningAFileThatIsNotALedgerLeavesNoneAttached)
+{
+    start();
+    const QString bogus = env.file("notes.mdb");
+    {
+        QFile f(bogus);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("shopping list\n");
+    }
+    ScriptedDialog dialog(OpenFileDialog(), bogus);
+    entry("mnuFileOpen")->trigger();
+    EXPECT_FALSE(probe().attached());
+    EXPECT_FALSE(probe().holdsRecords());
+    EXPECT_EQ(text("LedgerNameBox"), "");
+    EXPECT_FALSE(entry("mnuJournalGeneral")->isEnabled());
+    EXPECT_FALSE(ui.messages().empty());
+}
+
+struct ClosingCase {
+    bool profitAndLoss, incomeSummary, voucherDifference;
+    const char *notice;
+};
+
+class Closing : public LedgerWindow, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(Closing, NamesTheFirstMissingAccountAndStillEnds)
+{
+    chart();
+    const ClosingCase c = GetParam();
+    ledger.control([&](ControlCore &control) {
+        control.SetPLAccount(c.profitAndLoss ? profitAndLoss : 0);
+        control.SetIncomeSummaryAccount(c.incomeSummary ? summary : 0);
+        control.SetVoucherDifferenceAccount(c.voucherDifference ? difference : 0);
+    });
+    start();
+    entry("mnuFileExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ui.texts(), c.notice[0] ? QStringList{c.notice} : QStringList{});
+    EXPECT_FALSE(probe().holdsRecords());
+    EXPECT_EQ(Database::find(ledger.path()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, Closing,
+    ::testing::Values(ClosingCase{false, false, false, "You haven't defined a Profit and Loss Account"},
+                      ClosingCase{true, false, true, "You haven't defined an Income Summary Account"},
+                      ClosingCase{true, true, false, "You haven't defined a Voucher Difference Account"},
+                      ClosingCase{true, true, true, ""}));
+
+struct OptionCase {
+    const char *entry;
+    bool (ControlCore::*get)() const;
+};
+
+class LedgerOption : public LedgerWindow, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(LedgerOption, FlipsTheLedgersValueAndItsMark)
+{
+    start();
+    QAction *option = entry(GetParam().entry);
+    ASSERT_TRUE(option->isEnabled());
+    EXPECT_FALSE(option->isChecked());
+    option->trigger();
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_TRUE((ControlCore().*GetParam().get)());
+    option->trigger();
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_FALSE((ControlCore().*GetParam().get)());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LedgerOption,
+    ::testing::Values(OptionCase{"mnuSetupUseTodaysDate", &ControlCore::UseTodaysDate},
+                      OptionCase{"mnuSetupAutoComplete", &ControlCore::AutoComplete},
+                      OptionCase{"mnuSetupEnterDescriptionBox", &ControlCore::EnterDescriptionBox}));
+
+TEST_F(LedgerWindow, TheAutoCompleteListIsOfferedOnlyWhileAutoCompleteIsOn)
+{
+    ledger.control([](ControlCore &c) { c.SetEnterDescriptionBox(true); });
+    start();
+    QAction *list = entry("mnuSetupLookupList");
+    EXPECT_EQ(list->text(), "Edit A&uto Complete  List...");
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_TRUE(entry("mnuSetupEnterDescriptionBox")->isChecked());
+    EXPECT_EQ(child("CurrentDescriptionBox")->focusPolicy(), Qt::StrongFocus);
+    entry("mnuSetupAutoComplete")->trigger();
+    EXPECT_TRUE(list->isEnabled());
+    list->trigger();
+    QWidget *console = window->findChild<QWidget *>("LookupConsole");
+    ASSERT_TRUE(console);
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_FALSE(console->isModal());
+    entry("mnuSetupAutoComplete")->trigger();
+    EXPECT_FALSE(list->isEnabled());
+}
+
+TEST_F(LedgerWindow, NewLedgerCreatesTheFileAndKeepsTheLedgerInUse)
+{
+    start();
+    const QString fresh = env.file("Fresh.mdb");
+    ScriptedDialog dialog(SaveFileDialog(), fresh);
+    entry("mnuFileSetupNewLedger")->trigger();
+    EXPECT_EQ(dialog.lastFilter, "Database Files (*.mdb)");
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_EQ(text("LedgerNameBox"), ledger.path());
+    EXPECT_EQ(Settings::CurrentDatabase(), ledger.path());
+    EXPECT_TRUE(probe().attached());
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+struct RefusedNewLedger {
+    const char *choice; // relative to the test folder; "@" is the open ledger
+    const char *message;
+};
+
+class NewLedgerRefused : public LedgerWindow, public ::testing::WithParamInterface<RefusedNewLedger> {};
+
+TEST_P(NewLedgerRefused, ShowsItsMessageAndChangesNothing)
+{
+    start();
+    const QString choice = QString(GetParam().choice) == "@" ? "  " + ledger.path() + " "
+                                                             : env.file(GetParam().choice);
+    const QByteArray before = FileBytes(ledger.path());
+    ScriptedDialog dialog(SaveFileDialog(), choice);
+    entry("mnuFileSetupNewLedger")->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{GetParam().message});
+    EXPECT_TRUE(probe().attached());
+    EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
+    EXPECT_EQ(FileBytes(ledger.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, NewLedgerRefused,
+                         ::testing::Values(RefusedNewLedger{"@", "Can't overwrite the current ledger"},
+                                           RefusedNewLedger{"no-such-folder/New.mdb", "Invalid path name: "}));
+
+TEST_F(LedgerWindow, CancellingNewLedgerDoesNothing)
+{
+    start();
+    ScriptedDialog dialog(SaveFileDialog(), QString());
+    entry("mnuFileSetupNewLedger")->trigger();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(LedgerWindow, TheAccountButtonPicksAnAccount)
+{
+    chart();
+    start();
+    WhenModalShows([](QWidget *picker) {
+        auto *list = picker->findChild<QListWidget *>("AccountList");
+        ASSERT_TRUE(list);
+        QListWidgetItem *sales = list->findItems("4000 : Sales", Qt::MatchExactly).value(0);
+        ASSERT_TRUE(sales);
+        Q_EMIT list->itemDoubleClicked(sales);
+    });
+    child<QPushButton>("AccountSearchButton")->click();
+    EXPECT_EQ(text("AccountBox"), "4000 : Sales");
+}
+
+TEST_F(LedgerWindow, WithoutALedgerTheJournalsAndOptionsAreUnavailable)
+{
+    Settings::SetCurrentDatabase(QString());
+    start();
+    EXPECT_FALSE(probe().attached());
+    for (const char *name : {"mnuJournalGeneral", "mnuSetupUseTodaysDate", "mnuSetupAutoComplete",
+                             "mnuSetupEnterDescriptionBox", "mnuSetupLookupList"})
+        EXPECT_FALSE(entry(name)->isEnabled()) << name;
+    EXPECT_TRUE(entry("mnuFileOpen")->isEnabled());
+    EXPECT_TRUE(entry("mnuFileSetupNewLedger")->isEnabled());
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), Clock::Today());
+}
+
+} // namespace tarvo::test
