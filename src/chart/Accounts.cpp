@@ -5,6 +5,7 @@
 #include "chart/ChartWidgets.h"
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
+#include "ledger/RecordSet.h"
 #include "shell/Settings.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
@@ -283,7 +284,7 @@ void Accounts::LoadGrid(bool byName)
             QString name = Account->Name();
             if (Account->Master())
                 name += QStringLiteral(" (MASTER)");
-            AddGridRow(Grid, {NumberText(Account->Number()), name, categoryNames.value(Account->Category())},
+            AddGridRow(Grid, {AccountNumberText(Account->Number()), name, categoryNames.value(Account->Category())},
                        Account->ID());
         } while (Account->MoveUp(false));
         const QSignalBlocker quiet(Grid);
@@ -371,7 +372,7 @@ void Accounts::on_mnuEditEdit_triggered()
     if (!CheckSelection())
         return;
     Account->SetID(SelectedAccount);
-    NumberBox->setText(NumberText(Account->Number()));
+    NumberBox->setText(AccountNumberText(Account->Number()));
     NameBox->setText(Account->Name());
     ReconcilableCheck->setChecked(Account->Reconcilable());
     selectCategory(Account->Category());

@@ -2,17 +2,9 @@
 #include "chart/ChartText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 namespace tarvo {
-
-QString NumberText(float number)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
-}
 
 float NumberValue(const QString &text)
 {

@@ -5,9 +5,6 @@
 
 namespace tarvo {
 
-// An account number in its shortest decimal form: 1000, 1000.1, 9999.9.
-QString NumberText(float number);
-
 // The number a box's text starts with, as the account boxes read it: leading blanks
 // skipped, an optional sign, digits with at most one point; "1000.5x" is 1000.5, and a
 // text that starts with no number is 0.

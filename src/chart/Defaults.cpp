@@ -8,6 +8,7 @@
 #include "journal/AccountList.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
+#include "ledger/RecordSet.h"
 #include "shell/Settings.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
@@ -207,7 +208,7 @@ void Defaults::loadDefaults()
 
 void Defaults::showAccount(int field)
 {
-    Boxes[field].number->setText(NumberText(Account->Number()));
+    Boxes[field].number->setText(AccountNumberText(Account->Number()));
     Boxes[field].name->setText(Account->Name());
 }
 

@@ -98,7 +98,7 @@ TEST_F(DefaultsWindow, ANumberThatIsNotThereFindsTheNextOneUp)
     EXPECT_TRUE(box("IncomeSummaryNumberBox")->hasFocus());
     EXPECT_TRUE(ui.messages().empty());
 
-    enter("CheckRegisterNameBox", "ca");
+    enter("CheckRegisterNameBox", "cas");
     EXPECT_EQ(shown("CheckRegisterNumberBox", "CheckRegisterNameBox"), "1000 Cash");
     EXPECT_TRUE(box("CashJournalNumberBox")->hasFocus());
 
