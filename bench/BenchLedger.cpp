@@ -132,8 +132,13 @@ std::shared_ptr<Database> OpenBenchLedger(const LedgerSpec &spec)
     static std::map<QString, std::shared_ptr<Database>> open;
     const QString path = EnsureLedger(spec);
     auto &db = open[path];
-    if (!db)
+    if (!db) {
         db = Database::open(path, spec.encrypted ? BenchPassword() : QString());
+        // For trying out a larger page cache than the program's own.
+        const int cacheKb = qEnvironmentVariableIntValue("TARVO_BENCH_CACHE_KB");
+        if (cacheKb > 0)
+            db->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKb));
+    }
     return db;
 }
 

@@ -50,7 +50,8 @@ private:
 };
 
 // The open connection to a bench ledger, kept for the whole run so that no benchmark pays
-// for opening (key derivation) unless it measures just that.
+// for opening (key derivation) unless it measures just that. TARVO_BENCH_CACHE_KB, when
+// set, gives it a page cache of that size in place of the program's own.
 std::shared_ptr<Database> OpenBenchLedger(const LedgerSpec &spec);
 
 // Maximum resident set size of this process so far, in kilobytes.

@@ -11,9 +11,9 @@ namespace tarvo::bench {
 
 namespace {
 
-// The last (current) fiscal year of a generated ledger and its last month.
+// The last (current) fiscal year of a generated ledger, its first and last month.
 struct Periods {
-    QDate yearStart, yearEnd, monthStart, firstDay;
+    QDate yearStart, yearEnd, monthStart, firstMonthEnd, firstDay;
 };
 
 Periods periodsOf(const std::shared_ptr<Database> &db)
@@ -22,6 +22,7 @@ Periods periodsOf(const std::shared_ptr<Database> &db)
     Periods p;
     p.yearStart = control.GetFYStart(p.yearEnd, 0);
     p.monthStart = QDate(p.yearEnd.year(), p.yearEnd.month(), 1);
+    p.firstMonthEnd = p.yearStart.addMonths(1).addDays(-1);
     p.firstDay = TransactionCore(db).EarliestActiveDate();
     return p;
 }
@@ -50,7 +51,9 @@ void coveredGroupBy(benchmark::State &state, const LedgerSpec &spec)
             "SELECT Account, SUM(Amount) FROM Transactions INDEXED BY Transactions_AccountDate GROUP BY Account");
 }
 
-enum class Span { Month, MonthBalanceSheet, Year, FromFirstDay };
+// Month: the year's last month, whose figures before the period cover the eleven months
+// before it; FirstMonth: the year's first, with nothing before it in the year.
+enum class Span { Month, FirstMonth, MonthBalanceSheet, Year, FromFirstDay };
 
 void sumAll(benchmark::State &state, const LedgerSpec &spec, Span span)
 {
@@ -62,6 +65,9 @@ void sumAll(benchmark::State &state, const LedgerSpec &spec, Span span)
         case Span::Month:
             accounts.SumAllAccounts(p.yearStart, p.monthStart, p.yearEnd, false);
             break;
+        case Span::FirstMonth:
+            accounts.SumAllAccounts(p.yearStart, p.yearStart, p.firstMonthEnd, false);
+            break;
         case Span::MonthBalanceSheet:
             accounts.SumAllAccounts(p.yearStart, p.monthStart, p.yearEnd, true);
             break;
@@ -72,6 +78,33 @@ void sumAll(benchmark::State &state, const LedgerSpec &spec, Span span)
             accounts.SumAllAccounts(QDate(), p.firstDay, p.yearEnd, false);
             break;
         }
+    }
+}
+
+// The floor for the month: the same two sums per account as SumAllAccounts, each from a
+// statement prepared once with the account and dates bound, and nothing written.
+void preparedMonthSums(benchmark::State &state, const LedgerSpec &spec)
+{
+    const auto db = OpenBenchLedger(spec);
+    const Periods p = periodsOf(db);
+    std::vector<std::int64_t> ids;
+    Statement list = db->prepare(QStringLiteral("SELECT ID FROM Accounts WHERE Master = 0 ORDER BY Number"));
+    while (list.step())
+        ids.push_back(list.int64(0));
+    Statement before = db->prepare(
+        QStringLiteral("SELECT SUM(Amount) FROM Transactions WHERE Account = ?1 AND Date >= ?2 AND Date < ?3"));
+    Statement within = db->prepare(
+        QStringLiteral("SELECT SUM(Amount) FROM Transactions WHERE Account = ?1 AND Date >= ?2 AND Date <= ?3"));
+    auto sum = [](Statement &s, std::int64_t id, const QDate &from, const QDate &to) {
+        s.reset();
+        s.bindInt64(1, id).bind(2, SqlValue(from)).bind(3, SqlValue(to));
+        return s.step() ? s.int64(0) : 0;
+    };
+    for (auto _ : state) {
+        std::int64_t total = 0;
+        for (const std::int64_t id : ids)
+            total += sum(before, id, p.yearStart, p.monthStart) + sum(within, id, p.monthStart, p.yearEnd);
+        benchmark::DoNotOptimize(total);
     }
 }
 
@@ -119,6 +152,8 @@ void RegisterBenchmarks(const std::vector<LedgerSpec> &ledgers, BenchSettings &s
         Register("RawGroupBy", spec, ms, rawGroupBy);
         Register("CoveredGroupBy", spec, ms, coveredGroupBy);
         Register("SumAllAccounts.Month", spec, ms, [](auto &s, auto &l) { sumAll(s, l, Span::Month); });
+        Register("SumAllAccounts.FirstMonth", spec, ms, [](auto &s, auto &l) { sumAll(s, l, Span::FirstMonth); });
+        Register("PreparedSums.Month", spec, ms, preparedMonthSums);
         Register("SumAllAccounts.MonthBalanceSheet", spec, ms,
                  [](auto &s, auto &l) { sumAll(s, l, Span::MonthBalanceSheet); });
         Register("SumAllAccounts.Year", spec, ms, [](auto &s, auto &l) { sumAll(s, l, Span::Year); });

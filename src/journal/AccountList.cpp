@@ -158,7 +158,10 @@ bool AccountList::eventFilter(QObject *watched, QEvent *event)
     if (watched == AccountList_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // A typed character picks the current entry, unless that is still the first one.
-        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+        // Shortcuts (Alt, Ctrl) are no typing.
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+        if (typed) {
             if (AccountList_->currentRow() > 0) {
                 Account_ = idOf(AccountList_->currentItem());
                 on_OKButton_clicked();

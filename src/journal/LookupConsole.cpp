@@ -42,7 +42,7 @@ LookupConsole::LookupConsole(QWidget *parent) : QDialog(parent), Lookup(std::mak
     page->addWidget(DeleteButton, 2, 1);
     page->addWidget(DeleteAllButton, 3, 1);
     page->setRowStretch(4, 1);
-    resize(TwipsToPixels(5200, this), TwipsToPixels(4800, this));
+    resize(TwipsToPixels(6600, this), TwipsToPixels(4800, this)); // room for the longest description
 
     connect(NameBox, &QLineEdit::returnPressed, this, &LookupConsole::on_AddButton_clicked);
     connect(AddButton, &QPushButton::clicked, this, &LookupConsole::on_AddButton_clicked);

@@ -51,6 +51,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace tarvo {
@@ -113,8 +114,9 @@ constexpr std::array<GridColumn, 4> GridColumns{{
     {"Credit", Qt::AlignRight | Qt::AlignVCenter, 1000, 1300},
 }};
 
-// The normal window is as wide as its grid and fits a small laptop screen.
-constexpr QSize NormalWindow(9500, 7800);
+// The normal window holds the voucher's buttons with the Check Register's frame beside
+// them, and fits a small laptop screen.
+constexpr QSize NormalWindow(11400, 7800);
 constexpr int BigWindowWidth = 11835;
 constexpr int BigToolbarHeight = 420;
 
@@ -122,24 +124,27 @@ constexpr int BigToolbarHeight = 420;
 struct JournalSetup {
     const char *heading;
     bool offerCredit;
-    int missingAccountCode; // the fatal exit when its default account is gone
+    int missingAccountCode;                // the fatal exit when its default account is gone
+    QString (ControlCore::*folio)() const; // none: the Check Register's next check number
+    int (ControlCore::*account)() const;   // none: the General Journal has no account
 };
 
 JournalSetup setupOf(Journal mode)
 {
     switch (mode) {
     case CheckRegister:
-        return {"CHECK REGISTER", true, 7};
+        return {"CHECK REGISTER", true, 7, nullptr, &ControlCore::CheckRegisterAccount};
     case CashJournal:
-        return {"CASH JOURNAL", true, 6};
+        return {"CASH JOURNAL", true, 6, &ControlCore::LastCashFolio, &ControlCore::CashJournalAccount};
     case CreditCardJournal:
-        return {"CREDIT CARD JOURNAL", true, 31};
+        return {"CREDIT CARD JOURNAL", true, 31, &ControlCore::LastCreditCardFolio,
+                &ControlCore::CreditCardJournalAccount};
     case SalesJournal:
-        return {"SALES JOURNAL", false, 8};
+        return {"SALES JOURNAL", false, 8, &ControlCore::LastSalesFolio, &ControlCore::SalesAccount};
     case GeneralJournal:
         break;
     }
-    return {"GENERAL JOURNAL", false, 0};
+    return {"GENERAL JOURNAL", false, 0, &ControlCore::LastGeneralFolio, nullptr};
 }
 
 // A day past the month's end rolls into the next month, as 29 February does in a common year.
@@ -318,10 +323,12 @@ void Tarvo::SetDefaultDate()
 // A special journal is offered only while its default account is set.
 void Tarvo::ShowJournalChoices()
 {
-    mnuJournalChecks->setVisible(Control->CheckRegisterAccount() >= 1);
-    mnuJournalCash->setVisible(Control->CashJournalAccount() >= 1);
-    mnuJournalCredit->setVisible(Control->CreditCardJournalAccount() >= 1);
-    mnuJournalSales->setVisible(Control->SalesAccount() >= 1);
+    const std::pair<QAction *, Journal> journals[] = {{mnuJournalChecks, CheckRegister},
+                                                      {mnuJournalCash, CashJournal},
+                                                      {mnuJournalCredit, CreditCardJournal},
+                                                      {mnuJournalSales, SalesJournal}};
+    for (const auto &[entry, mode] : journals)
+        entry->setVisible((Control.get()->*setupOf(mode).account)() >= 1);
 }
 
 void Tarvo::ShowAccount()
@@ -350,30 +357,10 @@ void Tarvo::EnterJournal(Journal mode)
     VoucherNumberBox->setReadOnly(true);
     VoucherNumberBox->setText(QString::number(Control->NextVoucher(false)));
 
-    int account = 0;
-    switch (mode) {
-    case GeneralJournal:
-        FolioBox->setText(Control->LastGeneralFolio());
-        break;
-    case CheckRegister:
-        FolioBox->setText(QString::number(Control->LastCheckNumber() + 1));
-        account = Control->CheckRegisterAccount();
-        break;
-    case CashJournal:
-        FolioBox->setText(Control->LastCashFolio());
-        account = Control->CashJournalAccount();
-        break;
-    case CreditCardJournal:
-        FolioBox->setText(Control->LastCreditCardFolio());
-        account = Control->CreditCardJournalAccount();
-        break;
-    case SalesJournal:
-        FolioBox->setText(Control->LastSalesFolio());
-        account = Control->SalesAccount();
-        break;
-    }
+    FolioBox->setText(setup.folio ? (Control.get()->*setup.folio)() : QString::number(Control->LastCheckNumber() + 1));
 
-    if (mode != GeneralJournal && account > 0) {
+    const int account = setup.account ? (Control.get()->*setup.account)() : 0;
+    if (account > 0) {
         Accounts->SetID(account);
         if (Accounts->ID() != account)
             AccountNotFound(setup.missingAccountCode);
@@ -511,47 +498,46 @@ void Tarvo::createMenus()
     mnuHelp->addSeparator();
     QAction *about = addEntry(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Tarvo"), 8200);
 
-    for (QAction *toggle : {mnuSetupLargeScreens, mnuSetupUseTodaysDate, mnuSetupAutoComplete,
-                            mnuSetupEnterDescriptionBox, mnuSetupAlternatePosting, mnuSetupAlternateTransaction,
-                            mnuSetupAlternateReports, mnuJournalEdit})
+    for (QAction *toggle :
+         {mnuSetupLargeScreens, mnuSetupUseTodaysDate, mnuSetupAutoComplete, mnuSetupEnterDescriptionBox,
+          mnuSetupAlternatePosting, mnuSetupAlternateTransaction, mnuSetupAlternateReports, mnuJournalEdit})
         toggle->setCheckable(true);
 
-    // Entries that act in every state; the ledger's entries are enabled by UpdateCommands.
-    const std::array<std::pair<QAction *, void (Tarvo::*)()>, 12> always{{
-        {mnuFileOpen, &Tarvo::on_mnuFileOpen_triggered},
-        {mnuFileSetupNewLedger, &Tarvo::on_mnuFileSetupNewLedger_triggered},
-        {mnuFileExit, &Tarvo::on_mnuFileExit_triggered},
-        {mnuSetupLargeScreens, &Tarvo::on_mnuSetupLargeScreens_triggered},
-        {mnuSetupAlternatePosting, &Tarvo::on_mnuSetupAlternatePosting_triggered},
-        {mnuSetupAlternateTransaction, &Tarvo::on_mnuSetupAlternateTransaction_triggered},
-        {mnuSetupAlternateReports, &Tarvo::on_mnuSetupAlternateReports_triggered},
-        {helpTopics, &Tarvo::on_mnuHelpHelp_triggered},
-        {support, &Tarvo::on_mnuHelpTechSupport_triggered},
-        {readMe, &Tarvo::on_mnuHelpReadMe_triggered},
-        {about, &Tarvo::on_mnuHelpAbout_triggered},
-        {mnuSetupLookupList, &Tarvo::on_mnuSetupLookupList_triggered},
-    }};
-    for (const auto &[action, handler] : always) {
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, handler);
+    // The commands built so far. Those that need a ledger are enabled by UpdateCommands.
+    struct Command {
+        QAction *entry;
+        void (Tarvo::*handler)();
+        bool always;
+    };
+    const Command commands[] = {
+        {mnuFileOpen, &Tarvo::on_mnuFileOpen_triggered, true},
+        {mnuFileSetupNewLedger, &Tarvo::on_mnuFileSetupNewLedger_triggered, true},
+        {mnuFileExit, &Tarvo::on_mnuFileExit_triggered, true},
+        {mnuSetupLookupList, &Tarvo::on_mnuSetupLookupList_triggered, false},
+        {mnuSetupLargeScreens, &Tarvo::on_mnuSetupLargeScreens_triggered, true},
+        {mnuSetupUseTodaysDate, &Tarvo::on_mnuSetupUseTodaysDate_triggered, false},
+        {mnuSetupAutoComplete, &Tarvo::on_mnuSetupAutoComplete_triggered, false},
+        {mnuSetupEnterDescriptionBox, &Tarvo::on_mnuSetupEnterDescriptionBox_triggered, false},
+        {mnuSetupAlternatePosting, &Tarvo::on_mnuSetupAlternatePosting_triggered, true},
+        {mnuSetupAlternateTransaction, &Tarvo::on_mnuSetupAlternateTransaction_triggered, true},
+        {mnuSetupAlternateReports, &Tarvo::on_mnuSetupAlternateReports_triggered, true},
+        {mnuJournalGeneral, &Tarvo::on_mnuJournalGeneral_triggered, false},
+        {mnuJournalChecks, &Tarvo::on_mnuJournalChecks_triggered, false},
+        {mnuJournalCash, &Tarvo::on_mnuJournalCash_triggered, false},
+        {mnuJournalCredit, &Tarvo::on_mnuJournalCredit_triggered, false},
+        {mnuJournalSales, &Tarvo::on_mnuJournalSales_triggered, false},
+        {mnuFileAccounts, &Tarvo::on_mnuFileAccounts_triggered, false},
+        {mnuFileSetupCategories, &Tarvo::on_mnuFileSetupCategories_triggered, false},
+        {mnuFileSetupDefaults, &Tarvo::on_mnuFileSetupDefaults_triggered, false},
+        {helpTopics, &Tarvo::on_mnuHelpHelp_triggered, true},
+        {support, &Tarvo::on_mnuHelpTechSupport_triggered, true},
+        {readMe, &Tarvo::on_mnuHelpReadMe_triggered, true},
+        {about, &Tarvo::on_mnuHelpAbout_triggered, true},
+    };
+    for (const Command &c : commands) {
+        c.entry->setEnabled(c.always);
+        connect(c.entry, &QAction::triggered, this, c.handler);
     }
-    const std::array<std::pair<QAction *, void (Tarvo::*)()>, 8> ledger{{
-        {mnuSetupUseTodaysDate, &Tarvo::on_mnuSetupUseTodaysDate_triggered},
-        {mnuSetupAutoComplete, &Tarvo::on_mnuSetupAutoComplete_triggered},
-        {mnuSetupEnterDescriptionBox, &Tarvo::on_mnuSetupEnterDescriptionBox_triggered},
-        {mnuJournalGeneral, &Tarvo::on_mnuJournalGeneral_triggered},
-        {mnuJournalChecks, &Tarvo::on_mnuJournalChecks_triggered},
-        {mnuJournalCash, &Tarvo::on_mnuJournalCash_triggered},
-        {mnuJournalCredit, &Tarvo::on_mnuJournalCredit_triggered},
-        {mnuJournalSales, &Tarvo::on_mnuJournalSales_triggered},
-    }};
-    for (const auto &[action, handler] : ledger)
-        connect(action, &QAction::triggered, this, handler);
-
-    // The chart of accounts windows, also enabled by UpdateCommands.
-    connect(mnuFileAccounts, &QAction::triggered, this, &Tarvo::on_mnuFileAccounts_triggered);
-    connect(mnuFileSetupCategories, &QAction::triggered, this, &Tarvo::on_mnuFileSetupCategories_triggered);
-    connect(mnuFileSetupDefaults, &QAction::triggered, this, &Tarvo::on_mnuFileSetupDefaults_triggered);
 }
 
 void Tarvo::createToolbar()
@@ -696,6 +682,10 @@ void Tarvo::arrangeNormal()
     StateBox->setFixedWidth(TwipsToPixels(2310, this));
     Toolbar1->addWidget(StateBox);
 
+    // The two sign buttons are square beside their boxes.
+    for (QPushButton *side : {FolioIncrementButton, AccountSearchButton})
+        side->setFixedWidth(std::max(FolioBox->sizeHint().height(), TwipsToPixels(330, this)));
+
     auto *voucher = new QGridLayout;
     voucher->addWidget(captionOf(VoucherNumberBox), 0, 0);
     voucher->addWidget(captionOf(DateBox), 0, 1);
@@ -722,7 +712,8 @@ void Tarvo::arrangeNormal()
     entry->setColumnMinimumWidth(0, TwipsToPixels(2900, this));
     entry->setColumnMinimumWidth(2, TwipsToPixels(1245, this));
     entry->setColumnMinimumWidth(3, TwipsToPixels(1245, this));
-    entry->setColumnStretch(1, 1);
+    entry->setColumnStretch(0, 2);
+    entry->setColumnStretch(1, 3);
 
     auto *check = new QHBoxLayout(CheckFrame);
     check->setContentsMargins(6, 2, 6, 4);
@@ -732,6 +723,10 @@ void Tarvo::arrangeNormal()
     BalanceBox->setMinimumWidth(TwipsToPixels(1230, this));
     check->addWidget(BalanceBox);
 
+    // The frame keeps its room while hidden, so the lines above do not jump between journals.
+    QSizePolicy keepRoom = CheckFrame->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    CheckFrame->setSizePolicy(keepRoom);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(EnterButton);
     buttons->addWidget(DeleteButton);
@@ -777,6 +772,23 @@ void Tarvo::arrangeBig()
         }
     };
 
+    // The twips were laid out for an 8 point font; a larger one would not fit the boxes.
+    QFont small = font();
+    small.setPointSize(8);
+    centralWidget()->setFont(small);
+    LedgerNameBox->setFont(small);
+    QFont bold = small;
+    bold.setBold(true);
+    StateBox->setFont(bold);
+
+    // Frame captions sit on the frame's top line, leaving the room below it to the boxes
+    // and their labels.
+    for (QGroupBox *frame : {Frame1, Frame2, CheckFrame})
+        frame->setStyleSheet(
+            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; "
+                           "padding: 0 2px; }"));
+
     Toolbar1->setFixedHeight(tw(BigToolbarHeight));
     LedgerNameBox->setParent(Toolbar1);
     StateBox->setParent(Toolbar1);
@@ -807,9 +819,9 @@ void Tarvo::arrangeBig()
     place(DeleteButton, 2010, 1950, 525, 1515);
     place(FinishButton, 2010, 6060, 525, 1515);
     place(CancelButton, 2010, 7725, 525, 1515);
-    for (QWidget *box : std::initializer_list<QWidget *>{VoucherNumberBox, DateBox, HeadingDescriptionBox, FolioBox,
-                                                         AccountBox, CurrentDescriptionBox, DebitBox, CreditBox,
-                                                         BalanceBox})
+    for (QWidget *box :
+         std::initializer_list<QWidget *>{VoucherNumberBox, DateBox, HeadingDescriptionBox, FolioBox, AccountBox,
+                                          CurrentDescriptionBox, DebitBox, CreditBox, BalanceBox})
         placeCaption(box);
 
     for (int c = 0; c < static_cast<int>(GridColumns.size()); ++c)
@@ -817,8 +829,8 @@ void Tarvo::arrangeBig()
     // The window's 11835 by 8295 twips hold a caption bar and borders; the client area is
     // what the controls need.
     centralWidget()->setMinimumSize(tw(BigWindowWidth - 120), tw(4590 - below + 2745 + 150));
-    resize(tw(BigWindowWidth - 120), menuBar()->sizeHint().height() + tw(BigToolbarHeight) +
-                                         centralWidget()->minimumHeight());
+    resize(tw(BigWindowWidth - 120),
+           menuBar()->sizeHint().height() + tw(BigToolbarHeight) + centralWidget()->minimumHeight());
 }
 
 void Tarvo::showSettingMarks()

@@ -9,7 +9,7 @@ namespace tarvo {
 
 // One line of the voucher being built in the main window.
 struct VoucherLine {
-    int ID = 0;          // the Transactions row it came from; 0 when not yet posted
+    int ID = 0;           // the Transactions row it came from; 0 when not yet posted
     float Account = 0.0f; // an account ID, not an account number
     QString Description;
     Currency Amount;      // debit negative, credit positive, 0 for the balancing entry

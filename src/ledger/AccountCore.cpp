@@ -474,7 +474,7 @@ Currency AccountCore::SumRevenueAccounts() const
 
 bool AccountCore::IsDuplicateNumber(const AccountRecord &record, bool editing)
 {
-    if (editing && readStored(db_, record.ID).number == record.Number)
+    if (editing && record.ID != 0 && readStored(db_, record.ID).number == record.Number)
         return false;
     // A cursor of its own, so the record set keeps its position and index.
     TableCursor byNumber(db_, AccountsTable);

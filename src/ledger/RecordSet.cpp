@@ -60,9 +60,9 @@ bool RecordSet::makeCurrent(std::int64_t key)
     return false;
 }
 
-bool RecordSet::firstCurrent()
+bool RecordSet::endCurrent(bool first)
 {
-    if (cursor().first()) {
+    if (first ? cursor().first() : cursor().last()) {
         takePosition();
         return true;
     }
@@ -70,41 +70,13 @@ bool RecordSet::firstCurrent()
     return false;
 }
 
-bool RecordSet::lastCurrent()
+bool RecordSet::step(bool forward)
 {
-    if (cursor().last()) {
+    if (forward ? cursor().next() : cursor().previous()) {
         takePosition();
         return true;
     }
-    current_.reset();
-    return false;
-}
-
-bool RecordSet::moveNext()
-{
-    Cursor &c = cursor();
-    if (c.next()) {
-        takePosition();
-        return true;
-    }
-    if (c.last())
-        takePosition();
-    else
-        current_.reset();
-    return false;
-}
-
-bool RecordSet::movePrevious()
-{
-    Cursor &c = cursor();
-    if (c.previous()) {
-        takePosition();
-        return true;
-    }
-    if (c.first())
-        takePosition();
-    else
-        current_.reset();
+    endCurrent(!forward);
     return false;
 }
 

@@ -296,7 +296,7 @@ bool TransactionCore::MoveDown()
 {
     if (rs_.movePrevious())
         return true;
-    if (!rs_.hasCurrent())
+    if (!rs_.hasCurrent()) // there are no rows
         ShowNoRecords();
     return false;
 }

@@ -29,8 +29,7 @@ int JournalLedger::account(float number, const QString &name, int category)
     return id;
 }
 
-void JournalLedger::post(const QDate &date, std::initializer_list<std::pair<int, Currency>> lines,
-                         const QString &folio)
+void JournalLedger::post(const QDate &date, std::initializer_list<std::pair<int, Currency>> lines, const QString &folio)
 {
     ControlCore control;
     TransactionCore transactions;

@@ -15,8 +15,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -272,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, MissingJournalAccount,
                          ::testing::Values(MissingAccount{"mnuJournalCash", &ControlCore::SetCashJournalAccount, 6},
                                            MissingAccount{"mnuJournalChecks", &ControlCore::SetCheckRegisterAccount, 7},
                                            MissingAccount{"mnuJournalSales", &ControlCore::SetSalesAccount, 8},
-                                           MissingAccount{"mnuJournalCredit",
-                                                          &ControlCore::SetCreditCardJournalAccount, 31}));
+                                           MissingAccount{"mnuJournalCredit", &ControlCore::SetCreditCardJournalAccount,
+                                                          31}));
 
 struct DateCase {
     bool useTodaysDate;
@@ -299,24 +299,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultDate,
                                            DateCase{true, QDate(2026, 8, 20), QDate(2026, 8, 20)},
                                            DateCase{true, QDate(2027, 3, 1), QDate(2026, 12, 31)}));
 
-TEST_F(LedgerWindow, AnOldLedgerHasItsFiscalYearEndMovedBackOnOpening)
+struct YearEndCase {
+    QDate latestLine;
+    QDate yearEnd; // after opening; the ledger was made with 31 December 2026
+};
+
+class YearEndOnOpening : public LedgerWindow, public ::testing::WithParamInterface<YearEndCase> {};
+
+TEST_P(YearEndOnOpening, FollowsTheLatestLine)
 {
     chart();
-    ledger.post(QDate(2024, 5, 10), {{cash, Money(-5)}, {sales, Money(5)}});
+    ledger.post(GetParam().latestLine, {{cash, Money(-5)}, {sales, Money(5)}});
     start();
-    ControlCore control;
-    EXPECT_EQ(control.FiscalYearEnds(), QDate(2024, 12, 31));
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2024, 5, 10));
+    EXPECT_EQ(ControlCore().FiscalYearEnds(), GetParam().yearEnd);
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), GetParam().latestLine);
 }
 
-TEST_F(LedgerWindow, ALineAfterTheYearEndMovesItOn)
-{
-    chart();
-    ledger.post(QDate(2027, 1, 4), {{cash, Money(-5)}, {sales, Money(5)}});
-    start();
-    ControlCore control;
-    EXPECT_EQ(control.FiscalYearEnds(), QDate(2027, 12, 31));
-}
+// A line over a year before the end moves it back into that line's year; a line after the
+// end moves it on by one year.
+INSTANTIATE_TEST_SUITE_P(Lines, YearEndOnOpening,
+                         ::testing::Values(YearEndCase{QDate(2024, 5, 10), QDate(2024, 12, 31)},
+                                           YearEndCase{QDate(2026, 2, 1), QDate(2026, 12, 31)},
+                                           YearEndCase{QDate(2027, 1, 4), QDate(2027, 12, 31)}));
 
 TEST_F(LedgerWindow, CancellingOpenLedgerReattachesTheLedgerThatWasOpen)
 {
@@ -420,11 +424,11 @@ TEST_P(LedgerOption, FlipsTheLedgersValueAndItsMark)
     EXPECT_FALSE((ControlCore().*GetParam().get)());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, LedgerOption,
-    ::testing::Values(OptionCase{"mnuSetupUseTodaysDate", &ControlCore::UseTodaysDate},
-                      OptionCase{"mnuSetupAutoComplete", &ControlCore::AutoComplete},
-                      OptionCase{"mnuSetupEnterDescriptionBox", &ControlCore::EnterDescriptionBox}));
+INSTANTIATE_TEST_SUITE_P(Options, LedgerOption,
+                         ::testing::Values(OptionCase{"mnuSetupUseTodaysDate", &ControlCore::UseTodaysDate},
+                                           OptionCase{"mnuSetupAutoComplete", &ControlCore::AutoComplete},
+                                           OptionCase{"mnuSetupEnterDescriptionBox",
+                                                      &ControlCore::EnterDescriptionBox}));
 
 TEST_F(LedgerWindow, TheAutoCompleteListIsOfferedOnlyWhileAutoCompleteIsOn)
 {
@@ -470,8 +474,7 @@ class NewLedgerRefused : public LedgerWindow, public ::testing::WithParamInterfa
 TEST_P(NewLedgerRefused, ShowsItsMessageAndChangesNothing)
 {
     start();
-    const QString choice = QString(GetParam().choice) == "@" ? "  " + ledger.path() + " "
-                                                             : env.file(GetParam().choice);
+    const QString choice = QString(GetParam().choice) == "@" ? "  " + ledger.path() + " " : env.file(GetParam().choice);
     const QByteArray before = FileBytes(ledger.path());
     ScriptedDialog dialog(SaveFileDialog(), choice);
     entry("mnuFileSetupNewLedger")->trigger();

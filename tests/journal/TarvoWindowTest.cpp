@@ -145,6 +145,46 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowLayout,
                          ::testing::Values(Layout{false, {2900, 3800, 1000, 1000}},
                                            Layout{true, {3800, 4680, 1300, 1300}}));
 
+struct Placement {
+    const char *name;
+    int top, left, height, width; // twips, inside the control's frame; the toolbar's row is the top 420
+};
+
+class BigLayout : public MainWindow, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(BigLayout, PlacesEachControlAtItsTwips)
+{
+    Settings::Save(Settings::SettingsSection, "BigScreen", "True");
+    start();
+    const Placement p = GetParam();
+    QWidget *w = child(p.name);
+    ASSERT_TRUE(w);
+    const bool onToolbarRow = QString(p.name).endsWith("NameBox") || QString(p.name) == "StateBox";
+    const bool inCentralArea = QString(p.name) == "Grid" || QString(p.name) == "Frame1";
+    const int top = inCentralArea ? p.top - 420 : p.top;
+    EXPECT_EQ(w->geometry(), QRect(TwipsToPixels(p.left, w), TwipsToPixels(top, w), TwipsToPixels(p.width, w),
+                                   TwipsToPixels(p.height, w)));
+    if (onToolbarRow) {
+        EXPECT_EQ(w->parentWidget(), child("Toolbar1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Twips, BigLayout,
+    ::testing::Values(
+        Placement{"LedgerNameBox", 60, 4575, 285, 4575}, Placement{"StateBox", 60, 9225, 285, 2310},
+        Placement{"Grid", 525, 150, 3915, 11415}, Placement{"Frame1", 4590, 1073, 2745, 9585},
+        Placement{"VoucherNumberBox", 420, 225, 315, 1035}, Placement{"Spin", 420, 1260, 315, 240},
+        Placement{"DateBox", 420, 1620, 315, 1455}, Placement{"HeadingDescriptionBox", 420, 3135, 315, 4440},
+        Placement{"FolioBox", 420, 7620, 315, 1365}, Placement{"FolioIncrementButton", 420, 9045, 315, 330},
+        Placement{"Frame2", 930, 75, 810, 9405}, Placement{"AccountBox", 390, 75, 315, 2700},
+        Placement{"AccountSearchButton", 390, 2805, 315, 330}, Placement{"CurrentDescriptionBox", 390, 3150, 315, 3720},
+        Placement{"DebitBox", 390, 6870, 315, 1245}, Placement{"CreditBox", 390, 8115, 315, 1215},
+        Placement{"CheckFrame", 1905, 3615, 705, 2310}, Placement{"DepositButton", 210, 105, 420, 750},
+        Placement{"BalanceBox", 390, 930, 240, 1230}, Placement{"EnterButton", 2010, 300, 525, 1515},
+        Placement{"DeleteButton", 2010, 1950, 525, 1515}, Placement{"FinishButton", 2010, 6060, 525, 1515},
+        Placement{"CancelButton", 2010, 7725, 525, 1515}));
+
 TEST_F(MainWindow, StartUpReadsThePrintSettingsAndStoresTheDefaultPrinter)
 {
     Settings::SetFontName("  Courier ");
@@ -315,14 +355,13 @@ TEST_F(MainWindow, ToolbarButtonsCarryTheirPicturesAndTips)
 {
     start();
     const std::pair<const char *, const char *> tools[] = {
-        {"Accounts", "View Account List"}, {"Reports", "Reports"},         {"General", "General Journal"},
-        {"Checks", "Check Register"},      {"Cash", "Cash Journal"},       {"Credit", "Credit Card Journal"},
+        {"Accounts", "View Account List"}, {"Reports", "Reports"},   {"General", "General Journal"},
+        {"Checks", "Check Register"},      {"Cash", "Cash Journal"}, {"Credit", "Credit Card Journal"},
         {"Sales", "Sales Journal"},        {"Edit", "Edit Voucher"}};
     QStringList order;
     for (QAction *a : child<QToolBar>("Toolbar1")->actions().mid(0, 8))
         order << a->iconText();
-    EXPECT_EQ(order, (QStringList{"Accounts", "Reports", "General", "Checks", "Cash", "Credit", "Sales",
-                                            "Edit"}));
+    EXPECT_EQ(order, (QStringList{"Accounts", "Reports", "General", "Checks", "Cash", "Credit", "Sales", "Edit"}));
     for (const auto &[key, tip] : tools) {
         auto *b = child<QToolButton>(QStringLiteral("Toolbar1_") + key);
         ASSERT_TRUE(b) << key;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SingleCopy.h"
 
+#include "support/LedgerFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -67,6 +68,8 @@ TEST(SingleCopy, SecondCopyShowsTheMessageAndEnds)
 {
     test::TestEnvironment env;
     QDir(env.path()).mkpath("books");
+    // A real ledger, which the first copy opens and keeps as its remembered one.
+    test::MakeLedger(env, "books/shop.mdb", false);
     Copy first(env.path(), {"books/shop.mdb"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return lockOwner() == first.process.processId(); }, Patience));
     // The command-line ledger is remembered with its full path.

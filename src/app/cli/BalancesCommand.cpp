@@ -39,8 +39,8 @@ int runBalances(const CliArgs &args)
 }
 
 const CliCommand balances{"balances", "balances FILE [--start D] --from D --to D [--balance-sheet]",
-                          "sum every account for the period from D to D (the fiscal year starting at --start) "
-                          "and print number, name, YTDBalance and MonthBalance in number order",
+                          "sum every account for the period (--start: the fiscal year's first day) and print "
+                          "number, name, YTDBalance and MonthBalance in number order",
                           {"balance-sheet"}, &runBalances};
 
 } // namespace

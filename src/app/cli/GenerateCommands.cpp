@@ -94,15 +94,14 @@ int runDemo(const CliArgs &args)
 
 const CliCommand generate{"generate",
                           "generate FILE --lines N [--years Y] [--accounts A] [--seed S] [--force]",
-                          "build a synthetic company ledger of N voucher lines over Y fiscal years (default 3) "
-                          "with A accounts (default 300); the same seed gives the same ledger; encrypted when "
-                          "TARVO_NEW_PASSWORD is set",
+                          "build a bakery group's ledger of N voucher lines over Y fiscal years (default 3) with "
+                          "A accounts (default 300); the same seed, the same ledger; encrypted with TARVO_NEW_PASSWORD",
                           {"force"},
                           &runGenerate};
 
 const CliCommand demo{"demo", "demo FILE [--force]",
-                      "build the sample bakery: its chart, default accounts and about a year of vouchers up to "
-                      "today; encrypted when TARVO_NEW_PASSWORD is set",
+                      "build the sample bakery with about a year of vouchers up to today; encrypted with "
+                      "TARVO_NEW_PASSWORD",
                       {"force"}, &runDemo};
 
 } // namespace
