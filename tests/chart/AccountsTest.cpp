@@ -23,11 +23,9 @@
 
 using namespace tarvo;
 using test::Child;
+using enum test::Category;
 
 namespace {
-
-// Categories of a new ledger, by ID.
-constexpr int Assets = 1, Liabilities = 2, Equity = 3, Revenue = 4, Expenses = 6;
 
 class AccountsWindow : public test::ChartTest {
 protected:
@@ -74,10 +72,10 @@ protected:
 
 TEST_F(AccountsWindow, ListsTheChartByNumberAndReSortsByAHeadingClick)
 {
-    const int bank = AddAccount(1000, "Bank", Assets);
-    AddAccount(1000.1f, "Bank Checking", Assets);
-    AddAccount(4000, "Sales", Revenue);
-    AddAccount(1500, "Autos", Assets);
+    const int bank = addAccount(1000, "Bank", Assets);
+    addAccount(1000.1f, "Bank Checking", Assets);
+    addAccount(4000, "Sales", Revenue);
+    addAccount(1500, "Autos", Assets);
     open();
     EXPECT_EQ(window->windowTitle(), "Accounts");
     EXPECT_TRUE(IsMaster(bank));
@@ -173,8 +171,8 @@ class AccountRefusals : public AccountsWindow, public ::testing::WithParamInterf
 // With 1000 Cash (assets) and 4000 Sales (revenue); a refused save keeps the frame open.
 TEST_P(AccountRefusals, KeepTheEntriesForAnotherTry)
 {
-    AddAccount(1000, "Cash", Assets);
-    AddAccount(4000, "Sales", Revenue);
+    addAccount(1000, "Cash", Assets);
+    addAccount(4000, "Sales", Revenue);
     open();
     const Refusal r = GetParam();
     enter(r.number, "New One", r.category);
@@ -200,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AccountsWindow, TheHighestSubAccountNumberIsAccepted)
 {
-    AddAccount(9999, "Suspense", Expenses);
+    addAccount(9999, "Suspense", Expenses);
     open();
     enter("9999.9", "Suspense Sub", Expenses);
     EXPECT_TRUE(ui.texts().isEmpty());
@@ -209,7 +207,7 @@ TEST_F(AccountsWindow, TheHighestSubAccountNumberIsAccepted)
 
 TEST_F(AccountsWindow, AMastersTransactionsMoveToItsFirstSubAccountOnlyOnYes)
 {
-    const int cash = AddAccount(1000, "Cash", Assets);
+    const int cash = addAccount(1000, "Cash", Assets);
     Post(cash);
     Post(cash);
     open();
@@ -234,9 +232,9 @@ TEST_F(AccountsWindow, AMastersTransactionsMoveToItsFirstSubAccountOnlyOnYes)
 
 TEST_F(AccountsWindow, EditingShowsTheAccountAndRenumbersAMastersSubAccounts)
 {
-    const int cash = AddAccount(1000, "Cash", Assets, true);
-    AddAccount(1000.1f, "Petty Cash", Assets);
-    AddAccount(1000.25f, "Till", Assets);
+    const int cash = addAccount(1000, "Cash", Assets, true);
+    addAccount(1000.1f, "Petty Cash", Assets);
+    addAccount(1000.25f, "Till", Assets);
     open();
     click("1000.1");
     run("mnuEditEdit");
@@ -244,11 +242,13 @@ TEST_F(AccountsWindow, EditingShowsTheAccountAndRenumbersAMastersSubAccounts)
     EXPECT_EQ(numberBox()->text(), "1000.1");
     EXPECT_EQ(nameBox()->text(), "Petty Cash");
     EXPECT_EQ(categoryList()->currentData().toInt(), Assets);
+    EXPECT_FALSE(Child<QCheckBox>(window.get(), "ReconcilableCheck")->isChecked());
     press("CancelButton");
 
     click("1000");
     run("mnuEditEdit");
     EXPECT_EQ(nameBox()->text(), "Cash");
+    EXPECT_TRUE(Child<QCheckBox>(window.get(), "ReconcilableCheck")->isChecked());
     numberBox()->setText("1100");
     press("OKButton");
     EXPECT_EQ(rows(), QStringList({"1100 | Cash (MASTER) | ASSETS", "1100.1 | Petty Cash | ASSETS",
@@ -258,9 +258,9 @@ TEST_F(AccountsWindow, EditingShowsTheAccountAndRenumbersAMastersSubAccounts)
 
 TEST_F(AccountsWindow, TheCategoryOfAnAccountWithTransactionsCannotChangeButAMastersCan)
 {
-    const int fees = AddAccount(5000, "Fees", Expenses);
-    AddAccount(6000, "Rent", Expenses);
-    AddAccount(6000.1f, "Office Rent", Expenses);
+    const int fees = addAccount(5000, "Fees", Expenses);
+    addAccount(6000, "Rent", Expenses);
+    addAccount(6000.1f, "Office Rent", Expenses);
     Post(fees);
     open();
 
@@ -282,7 +282,7 @@ TEST_F(AccountsWindow, TheCategoryOfAnAccountWithTransactionsCannotChangeButAMas
 
 TEST_F(AccountsWindow, NewAndEditAndDeleteWhileTheFrameIsOpenOnlyDing)
 {
-    AddAccount(1000, "Cash", Assets);
+    addAccount(1000, "Cash", Assets);
     open();
     run("mnuEditNew");
     run("mnuEditNew");
@@ -303,7 +303,7 @@ TEST_F(AccountsWindow, NewAndEditAndDeleteWhileTheFrameIsOpenOnlyDing)
 TEST_F(AccountsWindow, ASavedAccountBeyondTheFirstScreenBecomesTheBottomRow)
 {
     for (int i = 0; i < 40; ++i)
-        AddAccount(1000 + 10 * i, QString("Account %1").arg(i), Assets);
+        addAccount(1000 + 10 * i, QString("Account %1").arg(i), Assets);
     open();
     const int visible = grid()->viewport()->height() / grid()->verticalHeader()->defaultSectionSize();
     ASSERT_GE(visible, 18);
@@ -331,8 +331,8 @@ class DeletingDefaults : public AccountsWindow, public ::testing::WithParamInter
 
 TEST_P(DeletingDefaults, OnlyTheCreditCardAccountMayGo)
 {
-    const int account = AddAccount(2000, "Default", Liabilities);
-    AddAccount(1000, "Cash", Assets);
+    const int account = addAccount(2000, "Default", Liabilities);
+    addAccount(1000, "Cash", Assets);
     (ControlCore().*GetParam().set)(account);
     open();
     click("2000");
@@ -362,9 +362,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AccountsWindow, DeletingTheLastSubAccountReleasesTheMasterAndKeepsThePlace)
 {
-    const int cash = AddAccount(1000, "Cash", Assets);
-    AddAccount(1000.1f, "Petty Cash", Assets);
-    const int rent = AddAccount(6000, "Rent", Expenses);
+    const int cash = addAccount(1000, "Cash", Assets);
+    addAccount(1000.1f, "Petty Cash", Assets);
+    const int rent = addAccount(6000, "Rent", Expenses);
     Post(rent);
     open();
 

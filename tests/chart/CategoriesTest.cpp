@@ -85,8 +85,8 @@ TEST_F(CategoriesWindow, ANewCategoryGoesLastAmongItsTypeAndTheSelectionIsCleare
 
 TEST_F(CategoriesWindow, ACategoryWithAccountsCanBeRenamedButNotRetypedOrDeleted)
 {
-    AddAccount(1000, "Cash", 1);
-    AddAccount(1100, "Bank", 1);
+    addAccount(1000, "Cash", 1);
+    addAccount(1100, "Bank", 1);
     open();
 
     click(0);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "support/ScriptedUserInterface.h"
-#include "support/TestEnvironment.h"
+#include "ledger/StoreFixture.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -21,24 +20,17 @@ namespace tarvo::test {
 
 // A new ledger in the test's own folder, remembered as the current one, and the scripted
 // interface; the chart is built through the real stores.
-class ChartTest : public ::testing::Test {
+class ChartTest : public StoreTest {
 protected:
-    TestEnvironment env;
-    ScriptedUserInterface ui;
-    QString ledger;
-
-    void SetUp() override;
-
     // The new category's ID.
     static int AddCategory(const QString &name, int type);
-    // The new account's ID (the store's own rules apply; nothing may be asked).
-    static int AddAccount(float number, const QString &name, int category, bool reconcilable = false);
-    // A posted line of amount on the account.
-    static void Post(int account, qint64 amount = 100);
-    static int CategoryOf(int account);
-    static int Sequence(int category);
-    static bool IsMaster(int account);
-    static int Parent(int account);
+    // A posted line on the account.
+    void Post(int account) { post(account, QDate(2026, 3, 5), Currency::fromUnits(100)); }
+    bool IsMaster(int account) { return scalar(QStringLiteral("SELECT Master FROM Accounts WHERE ID = %1").arg(account)); }
+    int CategoryOf(int account)
+    {
+        return static_cast<int>(scalar(QStringLiteral("SELECT Category FROM Accounts WHERE ID = %1").arg(account)));
+    }
 };
 
 // The grid's rows, each as its cells joined by " | ".

@@ -16,10 +16,9 @@
 
 using namespace tarvo;
 using test::Child;
+using enum test::Category;
 
 namespace {
-
-constexpr int Assets = 1, Liabilities = 2, Equity = 3, Revenue = 4, Expenses = 6;
 
 // The chart every test starts with.
 struct Chart {
@@ -34,14 +33,14 @@ protected:
 
     void addChart()
     {
-        chart.cash = AddAccount(1000, "Cash", Assets);
-        chart.bank = AddAccount(1100, "Bank", Assets);
-        chart.checking = AddAccount(1100.1f, "Checking", Assets);
-        chart.card = AddAccount(2000, "Visa Card", Liabilities);
-        chart.capital = AddAccount(3000, "Capital", Equity);
-        chart.drawing = AddAccount(3100, "Drawing", Equity);
-        chart.sales = AddAccount(4000, "Sales", Revenue);
-        chart.rent = AddAccount(6000, "Rent", Expenses);
+        chart.cash = addAccount(1000, "Cash", Assets);
+        chart.bank = addAccount(1100, "Bank", Assets);
+        chart.checking = addAccount(1100.1f, "Checking", Assets);
+        chart.card = addAccount(2000, "Visa Card", Liabilities);
+        chart.capital = addAccount(3000, "Capital", Equity);
+        chart.drawing = addAccount(3100, "Drawing", Equity);
+        chart.sales = addAccount(4000, "Sales", Revenue);
+        chart.rent = addAccount(6000, "Rent", Expenses);
     }
     void open()
     {
@@ -134,10 +133,10 @@ class MasterRefusals : public DefaultsWindow, public ::testing::WithParamInterfa
 TEST_P(MasterRefusals, AMasterAccountIsNeverADefault)
 {
     addChart();
-    AddAccount(3200, "Partners", Equity);
-    AddAccount(3200.1f, "Partner A", Equity);
-    AddAccount(2100, "Cards", Liabilities);
-    AddAccount(2100.1f, "Amex", Liabilities);
+    addAccount(3200, "Partners", Equity);
+    addAccount(3200.1f, "Partner A", Equity);
+    addAccount(2100, "Cards", Liabilities);
+    addAccount(2100.1f, "Amex", Liabilities);
     open();
     enter(GetParam().box, GetParam().text);
     EXPECT_EQ(ui.texts(), QStringList{GetParam().message});
