@@ -137,7 +137,7 @@ void Defaults::createControls()
     grid->addWidget(BackupPathBox, 1, 1, 1, 2);
     grid->addWidget(BackupBrowse, 1, 3);
     grid->addWidget(caption(QStringLiteral("Fiscal Year End Date:"), FYEndDateBox), 2, 0);
-    grid->addWidget(FYEndDateBox, 2, 1);
+    grid->addWidget(FYEndDateBox, 2, 1, 1, 2, Qt::AlignLeft);
     grid->setRowMinimumHeight(3, TwipsToPixels(180, this));
 
     for (int f = 0; f < FieldCount; ++f) {
