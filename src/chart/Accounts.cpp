@@ -104,10 +104,10 @@ void Accounts::createMenus()
     mnuViewMultiple =
         entry(mnuView, "mnuViewMultiple", QStringLiteral("Print &Multiple Account Details For This Year..."));
     mnuView->addSeparator();
-    QAction *otherYearsView = entry(mnuView, "mnuViewOtherYearsSingle",
-                                    QStringLiteral("View This Account's Details For Other Years..."));
-    QAction *otherYearsPrint = entry(mnuView, "mnuPrintOtherYearsSingle",
-                                     QStringLiteral("Print This Account's Details For Other Years..."));
+    QAction *otherYearsView =
+        entry(mnuView, "mnuViewOtherYearsSingle", QStringLiteral("View This Account's Details For Other Years..."));
+    QAction *otherYearsPrint =
+        entry(mnuView, "mnuPrintOtherYearsSingle", QStringLiteral("Print This Account's Details For Other Years..."));
     QAction *otherYearsMultiple = entry(mnuView, "mnuPrintOtherYearsMultiple",
                                         QStringLiteral("Print Multiple Account Details For Other Years..."));
 

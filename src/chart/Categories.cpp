@@ -36,9 +36,9 @@ QString count(int n)
 
 const QStringList &Categories::TypeNames()
 {
-    static const QStringList names{QStringLiteral("Asset"),   QStringLiteral("Liability"),
-                                   QStringLiteral("Capital"), QStringLiteral("Revenue"),
-                                   QStringLiteral("Cost Of Goods Sold"), QStringLiteral("Expense")};
+    static const QStringList names{
+        QStringLiteral("Asset"),   QStringLiteral("Liability"),          QStringLiteral("Capital"),
+        QStringLiteral("Revenue"), QStringLiteral("Cost Of Goods Sold"), QStringLiteral("Expense")};
     return names;
 }
 

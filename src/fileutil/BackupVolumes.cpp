@@ -17,10 +17,10 @@ QString clean(const QString &path)
 
 bool isSystemFolder(const QString &root)
 {
-    static const QStringList system{
-        QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev"),  QStringLiteral("/run"),
-        QStringLiteral("/boot"), QStringLiteral("/snap"), QStringLiteral("/var"), QStringLiteral("/tmp"),
-        QStringLiteral("/usr"),  QStringLiteral("/etc"),  QStringLiteral("/opt"), QStringLiteral("/efi")};
+    static const QStringList system{QStringLiteral("/proc"), QStringLiteral("/sys"),  QStringLiteral("/dev"),
+                                    QStringLiteral("/run"),  QStringLiteral("/boot"), QStringLiteral("/snap"),
+                                    QStringLiteral("/var"),  QStringLiteral("/tmp"),  QStringLiteral("/usr"),
+                                    QStringLiteral("/etc"),  QStringLiteral("/opt"),  QStringLiteral("/efi")};
     if (IsWithin(root, QStringLiteral("/run/media")))
         return false;
     return std::any_of(system.begin(), system.end(), [&](const QString &s) { return IsWithin(root, s); });
@@ -29,12 +29,14 @@ bool isSystemFolder(const QString &root)
 bool isPseudoFileSystem(const QString &fsType)
 {
     static const QStringList pseudo{
-        QStringLiteral("proc"),     QStringLiteral("sysfs"),   QStringLiteral("devtmpfs"), QStringLiteral("devpts"),
-        QStringLiteral("tmpfs"),    QStringLiteral("ramfs"),   QStringLiteral("cgroup"),   QStringLiteral("cgroup2"),
-        QStringLiteral("overlay"),  QStringLiteral("squashfs"), QStringLiteral("autofs"),  QStringLiteral("mqueue"),
-        QStringLiteral("debugfs"),  QStringLiteral("tracefs"), QStringLiteral("securityfs"), QStringLiteral("pstore"),
-        QStringLiteral("configfs"), QStringLiteral("fusectl"), QStringLiteral("binfmt_misc"), QStringLiteral("hugetlbfs"),
-        QStringLiteral("bpf"),      QStringLiteral("nsfs"),    QStringLiteral("efivarfs")};
+        QStringLiteral("proc"),        QStringLiteral("sysfs"),     QStringLiteral("devtmpfs"),
+        QStringLiteral("devpts"),      QStringLiteral("tmpfs"),     QStringLiteral("ramfs"),
+        QStringLiteral("cgroup"),      QStringLiteral("cgroup2"),   QStringLiteral("overlay"),
+        QStringLiteral("squashfs"),    QStringLiteral("autofs"),    QStringLiteral("mqueue"),
+        QStringLiteral("debugfs"),     QStringLiteral("tracefs"),   QStringLiteral("securityfs"),
+        QStringLiteral("pstore"),      QStringLiteral("configfs"),  QStringLiteral("fusectl"),
+        QStringLiteral("binfmt_misc"), QStringLiteral("hugetlbfs"), QStringLiteral("bpf"),
+        QStringLiteral("nsfs"),        QStringLiteral("efivarfs")};
     return pseudo.contains(fsType);
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/Tarvo.h"
+
 #include "chart/Accounts.h"
 #include "chart/Categories.h"
 #include "chart/Defaults.h"
-
 #include "journal/AccountList.h"
 #include "journal/LookupConsole.h"
 #include "ledger/AccountCore.h"

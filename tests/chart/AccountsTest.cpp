@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Accounts.h"
+
 #include "chart/ChartFixture.h"
 #include "ledger/ControlCore.h"
 #include "ledger/TransactionCore.h"
@@ -217,8 +218,9 @@ TEST_F(AccountsWindow, AMastersTransactionsMoveToItsFirstSubAccountOnlyOnYes)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].kind, "exclamation");
     EXPECT_EQ(ui.messages()[0].caption, "Tarvo");
-    EXPECT_EQ(ui.messages()[0].text,
-              "All transactions in this account's master account\nwill be moved to the new sub-account you're creating.");
+    EXPECT_EQ(
+        ui.messages()[0].text,
+        "All transactions in this account's master account\nwill be moved to the new sub-account you're creating.");
     EXPECT_EQ(rows(), QStringList{"1000 | Cash | ASSETS"});
     EXPECT_FALSE(IsMaster(cash));
     EXPECT_TRUE(frame()->isVisible());
@@ -346,18 +348,18 @@ TEST_P(DeletingDefaults, OnlyTheCreditCardAccountMayGo)
 
 INSTANTIATE_TEST_SUITE_P(
     Defaults, DeletingDefaults,
-    ::testing::Values(
-        DefaultAccount{"ProfitAndLoss", &ControlCore::SetPLAccount, "Can't delete the Profit and Loss Account"},
-        DefaultAccount{"IncomeSummary", &ControlCore::SetIncomeSummaryAccount,
-                       "Can't delete the Income Summary Account"},
-        DefaultAccount{"VoucherDifference", &ControlCore::SetVoucherDifferenceAccount,
-                       "Can't delete the Voucher Difference Account"},
-        DefaultAccount{"CheckRegister", &ControlCore::SetCheckRegisterAccount,
-                       "Can't delete the default Check Register Account"},
-        DefaultAccount{"CashJournal", &ControlCore::SetCashJournalAccount,
-                       "Can't delete the default Cash Journal Account"},
-        DefaultAccount{"Sales", &ControlCore::SetSalesAccount, "Can't delete the default Sales Account"},
-        DefaultAccount{"CreditCard", &ControlCore::SetCreditCardJournalAccount, ""}),
+    ::testing::Values(DefaultAccount{"ProfitAndLoss", &ControlCore::SetPLAccount,
+                                     "Can't delete the Profit and Loss Account"},
+                      DefaultAccount{"IncomeSummary", &ControlCore::SetIncomeSummaryAccount,
+                                     "Can't delete the Income Summary Account"},
+                      DefaultAccount{"VoucherDifference", &ControlCore::SetVoucherDifferenceAccount,
+                                     "Can't delete the Voucher Difference Account"},
+                      DefaultAccount{"CheckRegister", &ControlCore::SetCheckRegisterAccount,
+                                     "Can't delete the default Check Register Account"},
+                      DefaultAccount{"CashJournal", &ControlCore::SetCashJournalAccount,
+                                     "Can't delete the default Cash Journal Account"},
+                      DefaultAccount{"Sales", &ControlCore::SetSalesAccount, "Can't delete the default Sales Account"},
+                      DefaultAccount{"CreditCard", &ControlCore::SetCreditCardJournalAccount, ""}),
     [](const ::testing::TestParamInfo<DefaultAccount> &info) { return std::string(info.param.name); });
 
 TEST_F(AccountsWindow, DeletingTheLastSubAccountReleasesTheMasterAndKeepsThePlace)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Categories.h"
+
 #include "chart/ChartFixture.h"
 #include "ledger/CategoryCore.h"
 
@@ -15,9 +16,12 @@ using test::Child;
 
 namespace {
 
-const QStringList DefaultRows{"ASSETS | Asset",   "LIABILITIES | Liability",
-                              "EQUITY | Capital", "REVENUE | Revenue",
-                              "COST OF GOODS SOLD | Cost Of Goods Sold", "EXPENSES | Expense"};
+const QStringList DefaultRows{"ASSETS | Asset",
+                              "LIABILITIES | Liability",
+                              "EQUITY | Capital",
+                              "REVENUE | Revenue",
+                              "COST OF GOODS SOLD | Cost Of Goods Sold",
+                              "EXPENSES | Expense"};
 
 class CategoriesWindow : public test::ChartTest {
 protected:
@@ -163,8 +167,8 @@ TEST_F(CategoriesWindow, RenamingTheFirstOfThreeAssetCategoriesPlacesItThird)
     open();
     ASSERT_EQ(rows().mid(0, 3), QStringList({"ASSETS | Asset", "FIXED ASSETS | Asset", "OTHER ASSETS | Asset"}));
     edit(0, "CURRENT ASSETS", 1);
-    EXPECT_EQ(rows().mid(0, 4), QStringList({"FIXED ASSETS | Asset", "OTHER ASSETS | Asset",
-                                             "CURRENT ASSETS | Asset", "LIABILITIES | Liability"}));
+    EXPECT_EQ(rows().mid(0, 4), QStringList({"FIXED ASSETS | Asset", "OTHER ASSETS | Asset", "CURRENT ASSETS | Asset",
+                                             "LIABILITIES | Liability"}));
 }
 
 struct MoveCase {
@@ -202,14 +206,13 @@ TEST_P(CategoryMoves, StayWithinTheRunOfTheirType)
 
 const char *OutOfType = "You can't move a category out of its type sequence.";
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, CategoryMoves,
-    ::testing::Values(MoveCase{"UpWithinType", 1, "UpButton", "", 0},
-                      MoveCase{"DownWithinType", 2, "DownButton", "", 3},
-                      MoveCase{"FirstLiabilityUpPastTheAssets", 2, "UpButton", OutOfType, -1},
-                      MoveCase{"LastAssetDownPastTheLiabilities", 1, "DownButton", OutOfType, -1},
-                      MoveCase{"FirstRowUp", 0, "UpButton", "", -1}),
-    [](const ::testing::TestParamInfo<MoveCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, CategoryMoves,
+                         ::testing::Values(MoveCase{"UpWithinType", 1, "UpButton", "", 0},
+                                           MoveCase{"DownWithinType", 2, "DownButton", "", 3},
+                                           MoveCase{"FirstLiabilityUpPastTheAssets", 2, "UpButton", OutOfType, -1},
+                                           MoveCase{"LastAssetDownPastTheLiabilities", 1, "DownButton", OutOfType, -1},
+                                           MoveCase{"FirstRowUp", 0, "UpButton", "", -1}),
+                         [](const ::testing::TestParamInfo<MoveCase> &info) { return std::string(info.param.name); });
 
 TEST_F(CategoriesWindow, TheLastRowDoesNotMoveDown)
 {

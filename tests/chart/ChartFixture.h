@@ -26,7 +26,10 @@ protected:
     static int AddCategory(const QString &name, int type);
     // A posted line on the account.
     void Post(int account) { post(account, QDate(2026, 3, 5), Currency::fromUnits(100)); }
-    bool IsMaster(int account) { return scalar(QStringLiteral("SELECT Master FROM Accounts WHERE ID = %1").arg(account)); }
+    bool IsMaster(int account)
+    {
+        return scalar(QStringLiteral("SELECT Master FROM Accounts WHERE ID = %1").arg(account));
+    }
     int CategoryOf(int account)
     {
         return static_cast<int>(scalar(QStringLiteral("SELECT Category FROM Accounts WHERE ID = %1").arg(account)));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/ChartFixture.h"
 #include "chart/Defaults.h"
+
+#include "chart/ChartFixture.h"
 #include "journal/AccountList.h"
 #include "ledger/ControlCore.h"
 #include "shell/Settings.h"
@@ -141,26 +142,28 @@ TEST_P(MasterRefusals, AMasterAccountIsNeverADefault)
     enter(GetParam().box, GetParam().text);
     EXPECT_EQ(ui.texts(), QStringList{GetParam().message});
     const QString field = GetParam().field;
-    EXPECT_EQ(box((field + "NumberBox").toLatin1())->text(), QString(GetParam().box).endsWith("NumberBox") ? GetParam().text : "");
+    EXPECT_EQ(box((field + "NumberBox").toLatin1())->text(),
+              QString(GetParam().box).endsWith("NumberBox") ? GetParam().text : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, MasterRefusals,
-    ::testing::Values(
-        MasterCase{"PL", "PLNumberBox", "3200", "The Profit and Loss account can't have subordinate accounts"},
-        MasterCase{"IncomeSummary", "IncomeSummaryNumberBox", "3200",
-                   "The Income Summary account can't have subordinate accounts"},
-        MasterCase{"VoucherDifference", "VoucherDifferenceNumberBox", "1100",
-                   "The VoucherDifference account can't have subordinate accounts"},
-        MasterCase{"VoucherDifference", "VoucherDifferenceNameBox", "Bank",
-                   "The Voucher Difference account can't have subordinate accounts"},
-        MasterCase{"CheckRegister", "CheckRegisterNumberBox", "1100",
-                   "The Check Register account can't have subordinate accounts"},
-        MasterCase{"CashJournal", "CashJournalNameBox", "Bank",
-                   "The Cash Journal account can't have subordinate accounts"},
-        MasterCase{"CreditCardJournal", "CreditCardJournalNumberBox", "2100",
-                   "The Credit Card Journal account can't have subordinate accounts"},
-        MasterCase{"Sales", "SalesNumberBox", "1100", "The Sales account can't have subordinate accounts"}));
+INSTANTIATE_TEST_SUITE_P(Fields, MasterRefusals,
+                         ::testing::Values(MasterCase{"PL", "PLNumberBox", "3200",
+                                                      "The Profit and Loss account can't have subordinate accounts"},
+                                           MasterCase{"IncomeSummary", "IncomeSummaryNumberBox", "3200",
+                                                      "The Income Summary account can't have subordinate accounts"},
+                                           MasterCase{"VoucherDifference", "VoucherDifferenceNumberBox", "1100",
+                                                      "The VoucherDifference account can't have subordinate accounts"},
+                                           MasterCase{"VoucherDifference", "VoucherDifferenceNameBox", "Bank",
+                                                      "The Voucher Difference account can't have subordinate accounts"},
+                                           MasterCase{"CheckRegister", "CheckRegisterNumberBox", "1100",
+                                                      "The Check Register account can't have subordinate accounts"},
+                                           MasterCase{"CashJournal", "CashJournalNameBox", "Bank",
+                                                      "The Cash Journal account can't have subordinate accounts"},
+                                           MasterCase{
+                                               "CreditCardJournal", "CreditCardJournalNumberBox", "2100",
+                                               "The Credit Card Journal account can't have subordinate accounts"},
+                                           MasterCase{"Sales", "SalesNumberBox", "1100",
+                                                      "The Sales account can't have subordinate accounts"}));
 
 TEST_F(DefaultsWindow, ClosingSavesWhatTheBoxesHold)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileutil/BackupPath.h"
+
 #include "shell/Settings.h"
 #include "support/ModalHelper.h"
 #include "support/ScriptedUserInterface.h"

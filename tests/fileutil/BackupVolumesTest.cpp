@@ -67,9 +67,8 @@ TEST_P(RemovableMountPoints, NameTheDiskAPathNeeds)
 INSTANTIATE_TEST_SUITE_P(Paths, RemovableMountPoints,
                          ::testing::Values(MountPointCase{"/media/ann/STICK/Books/", "/media/ann/STICK"},
                                            MountPointCase{"/run/media/ann/DISK", "/run/media/ann/DISK"},
-                                           MountPointCase{"/mnt/usb/x", "/mnt/usb"},
-                                           MountPointCase{"/media/ann", ""}, MountPointCase{"/home/ann/Books", ""},
-                                           MountPointCase{"/", ""}));
+                                           MountPointCase{"/mnt/usb/x", "/mnt/usb"}, MountPointCase{"/media/ann", ""},
+                                           MountPointCase{"/home/ann/Books", ""}, MountPointCase{"/", ""}));
 
 TEST(BackupVolumes, FolderPathsEndWithOneSlash)
 {
