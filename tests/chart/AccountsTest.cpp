@@ -323,44 +323,29 @@ TEST_F(AccountsWindow, ASavedAccountBeyondTheFirstScreenBecomesTheBottomRow)
     EXPECT_TRUE(grid()->item(1, 0)->isSelected());
 }
 
-struct DefaultAccount {
-    const char *name;
-    void (ControlCore::*set)(int);
-    const char *message; // empty: the account may go
-};
-
-class DeletingDefaults : public AccountsWindow, public ::testing::WithParamInterface<DefaultAccount> {};
-
-TEST_P(DeletingDefaults, OnlyTheCreditCardAccountMayGo)
+// The store holds the rule for each default; the window shows its refusal or deletes.
+TEST_F(AccountsWindow, ADefaultAccountIsKeptButTheCreditCardAccountMayGo)
 {
-    const int account = addAccount(2000, "Default", Liabilities);
-    addAccount(1000, "Cash", Assets);
-    (ControlCore().*GetParam().set)(account);
+    const int sales = addAccount(4000, "Sales", Revenue);
+    const int card = addAccount(2000, "Visa", Liabilities);
+    {
+        ControlCore control;
+        control.SetSalesAccount(sales);
+        control.SetCreditCardJournalAccount(card);
+    }
     open();
-    click("2000");
-    const bool allowed = GetParam().message[0] == 0;
-    if (allowed)
-        ui.answer(Answer::Yes);
+    click("4000");
     run("mnuEditDelete");
-    EXPECT_EQ(ui.texts(), allowed ? QStringList{"Are you sure?"} : QStringList{GetParam().message});
-    EXPECT_EQ(rows().size(), allowed ? 1 : 2);
-}
+    EXPECT_EQ(ui.texts(), QStringList{"Can't delete the default Sales Account"});
+    EXPECT_EQ(rows().size(), 2);
 
-INSTANTIATE_TEST_SUITE_P(
-    Defaults, DeletingDefaults,
-    ::testing::Values(DefaultAccount{"ProfitAndLoss", &ControlCore::SetPLAccount,
-                                     "Can't delete the Profit and Loss Account"},
-                      DefaultAccount{"IncomeSummary", &ControlCore::SetIncomeSummaryAccount,
-                                     "Can't delete the Income Summary Account"},
-                      DefaultAccount{"VoucherDifference", &ControlCore::SetVoucherDifferenceAccount,
-                                     "Can't delete the Voucher Difference Account"},
-                      DefaultAccount{"CheckRegister", &ControlCore::SetCheckRegisterAccount,
-                                     "Can't delete the default Check Register Account"},
-                      DefaultAccount{"CashJournal", &ControlCore::SetCashJournalAccount,
-                                     "Can't delete the default Cash Journal Account"},
-                      DefaultAccount{"Sales", &ControlCore::SetSalesAccount, "Can't delete the default Sales Account"},
-                      DefaultAccount{"CreditCard", &ControlCore::SetCreditCardJournalAccount, ""}),
-    [](const ::testing::TestParamInfo<DefaultAccount> &info) { return std::string(info.param.name); });
+    ui.clear();
+    click("2000");
+    ui.answer(Answer::Yes);
+    run("mnuEditDelete");
+    EXPECT_EQ(ui.texts(), QStringList{"Are you sure?"});
+    EXPECT_EQ(rows(), QStringList{"4000 | Sales | REVENUE"});
+}
 
 TEST_F(AccountsWindow, DeletingTheLastSubAccountReleasesTheMasterAndKeepsThePlace)
 {
