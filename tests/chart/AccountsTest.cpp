@@ -2,6 +2,7 @@
 #include "chart/Accounts.h"
 
 #include "chart/ChartFixture.h"
+#include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/TransactionCore.h"
 #include "shell/Settings.h"
@@ -93,6 +94,7 @@ TEST_F(AccountsWindow, ListsTheChartByNumberAndReSortsByAHeadingClick)
     EXPECT_EQ(rows()[3], "4000 | Sales | REVENUE");
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(rows()[0], "1000 | Bank (MASTER) | ASSETS");
+    EXPECT_TRUE(grid()->selectedItems().isEmpty());
 
     // The category list holds every category, the last one chosen.
     EXPECT_EQ(categoryList()->count(), 6);
@@ -375,6 +377,23 @@ TEST_F(AccountsWindow, DeletingTheLastSubAccountReleasesTheMasterAndKeepsThePlac
     ui.clear();
     run("mnuEditDelete");
     EXPECT_EQ(ui.texts(), QStringList{"You must select an account"});
+}
+
+TEST_F(AccountsWindow, ARowWhoseAccountIsGoneLeavesTheSelectionAsItWas)
+{
+    addAccount(1000, "Cash", Assets);
+    const int rent = addAccount(6000, "Rent", Expenses);
+    open();
+    click("1000");
+    {
+        AccountCore accounts;
+        accounts.SetID(rent);
+        ui.answer(Answer::Yes);
+        ASSERT_TRUE(accounts.DeleteRecord());
+    }
+    click("6000");
+    run("mnuEditEdit");
+    EXPECT_EQ(nameBox()->text(), "Cash");
 }
 
 TEST_F(AccountsWindow, ExitClosesTheWindow)

@@ -243,6 +243,23 @@ TEST_F(CategoriesWindow, NewWhileEditingAndEditWhileAddingOnlyDing)
     EXPECT_TRUE(ui.texts().isEmpty());
 }
 
+TEST_F(CategoriesWindow, ARowWhoseCategoryIsGoneEndsTheProgram)
+{
+    open();
+    {
+        CategoryCore categories;
+        categories.SetID(5);
+        ASSERT_TRUE(categories.DeleteRecord());
+    }
+    try {
+        click(4);
+        FAIL() << "no fatal exit";
+    } catch (const test::FatalExit &exit) {
+        EXPECT_EQ(exit.code, 2);
+        EXPECT_EQ(exit.text, "Couldn't find a category");
+    }
+}
+
 TEST_F(CategoriesWindow, ClickingARowAbandonsTheEditAndDeleteWaitsWhileEditing)
 {
     open();
