@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -238,6 +239,16 @@ void Accounts::arrangeBig()
         const int height = label->sizeHint().height();
         label->setGeometry(tw(left), box->y() - height, std::max(tw(width), label->sizeHint().width()), height);
     };
+
+    // The twips were laid out for an 8 point font, as the main window's large layout is; its
+    // rows are tight enough for the grid's 26 at once.
+    QFont small = font();
+    small.setPointSize(8);
+    Page->setFont(small);
+    Grid->horizontalHeader()->setFont(small);
+    const int rowHeight = QFontMetrics(small).height() + 3;
+    Grid->verticalHeader()->setMinimumSectionSize(rowHeight);
+    Grid->verticalHeader()->setDefaultSectionSize(rowHeight);
 
     constexpr int PageWidth = 9555;  // the window's 9675 less its frame
     constexpr int PageHeight = 8415; // the edit frame's bottom and a margin

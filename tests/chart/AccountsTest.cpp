@@ -424,6 +424,7 @@ TEST_F(AccountsLayout, TheLargeLayoutPutsEveryControlAtItsPlace)
     EXPECT_EQ(Child<QPushButton>(window.get(), "CancelButton")->pos(), QPoint(tw(4882), tw(870)));
     EXPECT_EQ(Child<QCheckBox>(window.get(), "ReconcilableCheck")->pos(), QPoint(tw(450), tw(930)));
     EXPECT_EQ(Child<QToolBar>(window.get(), "Toolbar1")->geometry().top(), 0);
+    EXPECT_EQ(grid()->viewport()->height() / grid()->verticalHeader()->defaultSectionSize(), 26);
     EXPECT_LE(window->frameGeometry().width(), 1366);
     EXPECT_LE(window->frameGeometry().height(), 768);
 }
