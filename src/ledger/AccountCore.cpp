@@ -261,8 +261,13 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
         return 0;
     }
 
+    if (hasFraction(n) && existing && stored.master && CountSubAccounts(record.ID) > 0) {
+        // Its sub accounts would be left under a number that is not theirs.
+        Inform(QStringLiteral("A master account can't become a sub account"));
+        return 0;
+    }
     if (hasFraction(n)) {
-        record.Parent = AttachToMaster(n, false);
+        record.Parent = AttachToMaster(record, false);
         if (record.Parent == 0) {
             Inform(QStringLiteral("This sub account has no master account. ") +
                    QStringLiteral("You must create a master account first."));
@@ -277,7 +282,7 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
                            MessageButtons::YesNo);
             if (answer != Answer::Yes) {
                 record.Parent = 0;
-                AttachToMaster(n, true);
+                AttachToMaster(record, true);
                 return 0;
             }
             const int subID = existing ? record.ID : control_.NextAccountID(false);
@@ -513,11 +518,12 @@ bool AccountCore::IsOutOfSequence(const AccountRecord &record)
     return before && sequence < categorySequence(*before);
 }
 
-int AccountCore::AttachToMaster(float subNumber, bool undo)
+int AccountCore::AttachToMaster(const AccountRecord &record, bool undo)
 {
     QueryCursor master(db_, QStringLiteral("SELECT * FROM [Accounts] WHERE [Number] = ") +
-                                number(static_cast<long long>(std::floor(subNumber))));
-    if (!master.first())
+                                number(static_cast<long long>(std::floor(record.Number))));
+    // An account edited into a sub number of its own is not its own master.
+    if (!master.first() || (record.ID != 0 && master.integer(QStringLiteral("ID")) == record.ID))
         return 0;
     if (undo) {
         if (attachSetFlag_)

@@ -168,12 +168,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccountOrder,
 
 TEST_F(Chart, SubAccountNeedsItsMaster)
 {
-    addAccount(1100, QStringLiteral("Bank"), test::Assets);
+    const int bank = addAccount(1100, QStringLiteral("Bank"), test::Assets);
     const int next = nextAccountID();
     EXPECT_EQ(save(record(1000.1f, test::Assets)), 0);
-    EXPECT_EQ(ui.texts(), QStringList{NoMasterText});
+    // An account cannot become a sub account of itself.
+    EXPECT_EQ(save(record(1100.1f, test::Assets, bank), true), 0);
+    EXPECT_EQ(ui.texts(), (QStringList{NoMasterText, NoMasterText}));
     EXPECT_EQ(accountCount(), 1);
     EXPECT_EQ(nextAccountID(), next);
+    EXPECT_FALSE(row(bank).master);
+    EXPECT_EQ(row(bank).number, 1100.0f);
+}
+
+TEST_F(Chart, AMasterWithSubAccountsStaysAWholeNumber)
+{
+    const int bank = addAccount(1000, QStringLiteral("Bank"), test::Assets);
+    addAccount(1000.1f, QStringLiteral("Current"), test::Assets);
+    addAccount(1500, QStringLiteral("Cash"), test::Assets);
+    EXPECT_EQ(save(record(1500.1f, test::Assets, bank), true), 0);
+    EXPECT_EQ(ui.texts(), QStringList{"A master account can't become a sub account"});
+    EXPECT_EQ(row(bank).number, 1000.0f);
+    EXPECT_EQ(row(bank).parent, 0);
+    EXPECT_FALSE(row(idOf(1500)).master);
 }
 
 class MasterWithLines : public Chart {
