@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/Tarvo.h"
 
+#include "chart/Accounts.h"
+#include "chart/Categories.h"
+#include "chart/Defaults.h"
 #include "journal/AccountList.h"
 #include "journal/LookupConsole.h"
 #include "ledger/AccountCore.h"
@@ -405,6 +408,8 @@ void Tarvo::UpdateCommands()
     for (QAction *entry : {mnuJournalGeneral, mnuJournalChecks, mnuJournalCash, mnuJournalCredit, mnuJournalSales})
         entry->setEnabled(ready);
     mnuSetupLookupList->setEnabled(Attached && Control && Control->AutoComplete());
+    for (QAction *entry : {mnuFileAccounts, mnuFileSetupCategories, mnuFileSetupDefaults})
+        entry->setEnabled(ready);
 }
 
 // ---- menus and toolbar -------------------------------------------------------------
@@ -437,7 +442,7 @@ void Tarvo::createMenus()
     mnuFileOpen = addEntry(mnuFile, "mnuFileOpen", QStringLiteral("&Open Ledger..."), 500);
     addEntry(mnuFile, "mnuFileBackup", QStringLiteral("&Back Up..."), 6100);
     mnuFile->addSeparator();
-    addEntry(mnuFile, "mnuFileAccounts", QStringLiteral("&Accounts..."), 3000);
+    mnuFileAccounts = addEntry(mnuFile, "mnuFileAccounts", QStringLiteral("&Accounts..."), 3000);
     addEntry(mnuFile, "mnuFileReports", QStringLiteral("&Reports..."), 4000);
     addEntry(mnuFile, "mnuFileReconcile", QStringLiteral("Reco&ncile..."), 7000);
     mnuFile->addSeparator();
@@ -452,8 +457,9 @@ void Tarvo::createMenus()
         addEntry(mnuFileSetup, "mnuSetupLookupList", QStringLiteral("Edit A&uto Complete  List..."), 6500);
     addEntry(mnuFileSetup, "mnuSetupPassword", QStringLiteral("Set Pass&word..."), 6200);
     addEntry(mnuFileSetup, "mnuFileSetupPrinter", QStringLiteral("Select &Printer..."), 300);
-    addEntry(mnuFileSetup, "mnuFileSetupCategories", QStringLiteral("Define &Categories..."), 2000);
-    addEntry(mnuFileSetup, "mnuFileSetupDefaults", QStringLiteral("Set &Defaults..."), 110);
+    mnuFileSetupCategories =
+        addEntry(mnuFileSetup, "mnuFileSetupCategories", QStringLiteral("Define &Categories..."), 2000);
+    mnuFileSetupDefaults = addEntry(mnuFileSetup, "mnuFileSetupDefaults", QStringLiteral("Set &Defaults..."), 110);
     mnuFileSetup->addSeparator();
     mnuSetupLargeScreens = addEntry(mnuFileSetup, "mnuSetupLargeScreens", QStringLiteral("Use &Large Screens"), 0);
     mnuSetupUseTodaysDate = addEntry(mnuFileSetup, "mnuSetupUseTodaysDate", QStringLiteral("Use &Today's Date"), 6410);
@@ -520,6 +526,9 @@ void Tarvo::createMenus()
         {mnuJournalCash, &Tarvo::on_mnuJournalCash_triggered, false},
         {mnuJournalCredit, &Tarvo::on_mnuJournalCredit_triggered, false},
         {mnuJournalSales, &Tarvo::on_mnuJournalSales_triggered, false},
+        {mnuFileAccounts, &Tarvo::on_mnuFileAccounts_triggered, false},
+        {mnuFileSetupCategories, &Tarvo::on_mnuFileSetupCategories_triggered, false},
+        {mnuFileSetupDefaults, &Tarvo::on_mnuFileSetupDefaults_triggered, false},
         {helpTopics, &Tarvo::on_mnuHelpHelp_triggered, true},
         {support, &Tarvo::on_mnuHelpTechSupport_triggered, true},
         {readMe, &Tarvo::on_mnuHelpReadMe_triggered, true},
@@ -1027,6 +1036,51 @@ bool Tarvo::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- the chart of accounts ----------------------------------------------------------
+
+// The account picker lists the chart as it is after the window closes.
+void Tarvo::on_mnuFileAccounts_triggered()
+{
+    if (!LedgerAttached(false) || Editing)
+        return;
+    try {
+        tarvo::Accounts window(this);
+        window.exec();
+    } catch (const DbError &error) {
+        ShowCritical(error.numbered());
+    }
+    if (accountList_)
+        accountList_->ReloadAccounts(0);
+}
+
+void Tarvo::on_mnuFileSetupCategories_triggered()
+{
+    if (!LedgerAttached(false) || Editing)
+        return;
+    try {
+        Categories window(this);
+        window.exec();
+    } catch (const DbError &error) {
+        ShowCritical(error.numbered());
+    }
+}
+
+// The journals offered follow the default accounts; the picker leaves out the profit and
+// loss account, which may have changed.
+void Tarvo::on_mnuFileSetupDefaults_triggered()
+{
+    if (!LedgerAttached(false) || Editing || !accountList_)
+        return;
+    try {
+        Defaults window(accountList_, this);
+        window.exec();
+    } catch (const DbError &error) {
+        ShowCritical(error.numbered());
+    }
+    ShowJournalChoices();
+    accountList_->ReloadAccounts(0);
 }
 
 } // namespace tarvo

@@ -87,6 +87,10 @@ private Q_SLOTS:
     void on_mnuHelpReadMe_triggered();
     void on_mnuHelpAbout_triggered();
     void on_AccountSearchButton_clicked();
+    // The chart of accounts windows.
+    void on_mnuFileAccounts_triggered();
+    void on_mnuFileSetupCategories_triggered();
+    void on_mnuFileSetupDefaults_triggered();
 
 private:
     friend class test::TarvoProbe;
@@ -157,6 +161,9 @@ private:
     QAction *mnuSetupAlternateTransaction = nullptr;
     QAction *mnuSetupAlternateReports = nullptr;
     QAction *mnuFileExit = nullptr;
+    QAction *mnuFileAccounts = nullptr;
+    QAction *mnuFileSetupCategories = nullptr;
+    QAction *mnuFileSetupDefaults = nullptr;
     QAction *mnuJournalGeneral = nullptr;
     QAction *mnuJournalChecks = nullptr;
     QAction *mnuJournalCash = nullptr;

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ledger/StoreFixture.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <ostream>
+
+class QTableWidget;
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace tarvo::test {
+
+// A new ledger in the test's own folder, remembered as the current one, and the scripted
+// interface; the chart is built through the real stores.
+class ChartTest : public StoreTest {
+protected:
+    // The new category's ID.
+    static int AddCategory(const QString &name, int type);
+    // A posted line on the account.
+    void Post(int account) { post(account, QDate(2026, 3, 5), Currency::fromUnits(100)); }
+    bool IsMaster(int account)
+    {
+        return scalar(QStringLiteral("SELECT Master FROM Accounts WHERE ID = %1").arg(account));
+    }
+    int CategoryOf(int account)
+    {
+        return static_cast<int>(scalar(QStringLiteral("SELECT Category FROM Accounts WHERE ID = %1").arg(account)));
+    }
+};
+
+// The grid's rows, each as its cells joined by " | ".
+QStringList GridRows(const QTableWidget *grid);
+// A mouse click on the row's first cell.
+void ClickRow(QTableWidget *grid, int row);
+// The child with that name; fails the test when there is none.
+template <typename T = QWidget> T *Child(const QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+} // namespace tarvo::test
