@@ -56,7 +56,7 @@ const std::vector<SqlValue> *Cursor::row() const
 {
     if (at_ != At::Row)
         return nullptr;
-    const std::int64_t changes = db_->totalChanges();
+    const std::int64_t changes = db_->changeStamp();
     if (!cache_.valid || cache_.key != key_ || cache_.changes != changes) {
         cache_.values.clear();
         if (names_.isEmpty())

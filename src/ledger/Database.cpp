@@ -190,6 +190,9 @@ std::shared_ptr<Database> Database::openReadOnly(const QString &path, const QStr
 Database::Database(Private, sqlite3 *db, QString path, bool encrypted)
     : db_(db), path_(std::move(path)), encrypted_(encrypted)
 {
+    // Counts every rollback, the engine's own after an error included.
+    sqlite3_rollback_hook(
+        db_, [](void *self) { ++static_cast<Database *>(self)->rollbacks_; }, this);
 }
 
 Database::~Database()
@@ -328,6 +331,7 @@ TransactionGuard::~TransactionGuard()
                 db_.exec(QStringLiteral("ROLLBACK"));
         } else if (!sqlite3_get_autocommit(db_.handle())) {
             db_.exec(QStringLiteral("ROLLBACK TO tarvo_%1; RELEASE tarvo_%1").arg(level_));
+            ++db_.rollbacks_; // the rollback hook fires only when a whole transaction ends
         }
     } catch (...) {
     }

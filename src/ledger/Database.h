@@ -73,8 +73,12 @@ public:
     SqlValue queryValue(const QString &text, const std::vector<SqlValue> &params = {});
 
     std::int64_t lastInsertRowId() const;
-    // Rows changed by this connection since it opened; a change tells cached reads to refresh.
+    // Rows changed by this connection since it opened.
     std::int64_t totalChanges() const;
+    // Moves whenever what the file holds may have changed: a row written, or a transaction or
+    // savepoint rolled back (which undoes writes without counting as changes). Cached reads
+    // refresh when it moves.
+    std::int64_t changeStamp() const { return totalChanges() + rollbacks_; }
 
     bool hasTable(const QString &name);
     // Column names of a table in schema order (empty when there is no such table).
@@ -97,6 +101,7 @@ private:
     QString path_;
     bool encrypted_;
     int depth_ = 0;
+    std::int64_t rollbacks_ = 0;
 };
 
 // One transaction, rolled back unless commit() is called: BEGIN IMMEDIATE for the outermost

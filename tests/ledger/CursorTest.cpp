@@ -161,6 +161,34 @@ TEST_F(Accounts, ReadsAreFreshAndMovesFollowRewrittenKeys)
     EXPECT_THROW(reader.value(QStringLiteral("NoSuchColumn")), DbError);
 }
 
+TEST_F(Accounts, ReadsForgetWritesThatWereRolledBack)
+{
+    TableCursor reader(db, QStringLiteral("Accounts"));
+    ASSERT_TRUE(reader.gotoBookmark(5));
+    EXPECT_EQ(reader.text(QStringLiteral("Name")), "Cash");
+    const auto renameInside = [&](TransactionGuard &) {
+        TableCursor writer(db, QStringLiteral("Accounts"));
+        ASSERT_TRUE(writer.gotoBookmark(5));
+        writer.update({{QStringLiteral("Name"), QStringLiteral("Till")}});
+        EXPECT_EQ(reader.text(QStringLiteral("Name")), "Till");
+    };
+    {
+        TransactionGuard outer(db);
+        renameInside(outer);
+    }
+    EXPECT_EQ(reader.text(QStringLiteral("Name")), "Cash");
+    {
+        TransactionGuard outer(db);
+        {
+            TransactionGuard inner(db);
+            renameInside(inner);
+        }
+        EXPECT_EQ(reader.text(QStringLiteral("Name")), "Cash");
+        outer.commit();
+    }
+    EXPECT_EQ(reader.text(QStringLiteral("Name")), "Cash");
+}
+
 TEST_F(Accounts, KeyedQueryHoldsKeysAndWritesThrough)
 {
     QueryCursor q(db,
