@@ -22,6 +22,19 @@ DbError noSuchColumn(const QString &column)
     return DbError(SQLITE_ERROR, QStringLiteral("Item not found in this collection: ") + column, ErrorKind::Other);
 }
 
+// Reads the row with the key through a "... WHERE rowid = ?1" statement.
+bool readRow(Statement &s, std::int64_t key, std::vector<SqlValue> &values)
+{
+    s.bindInt64(1, key);
+    const bool found = s.step();
+    if (found) {
+        for (int i = 0; i < s.columnCount(); ++i)
+            values.push_back(s.value(i));
+    }
+    s.reset();
+    return found;
+}
+
 DbError noCurrentRow()
 {
     return DbError(SQLITE_MISUSE, QStringLiteral("No current record."), ErrorKind::Other);
@@ -248,59 +261,51 @@ std::optional<SqlValue> TableCursor::currentKeyValue()
 
 bool TableCursor::next()
 {
-    if (at() == At::BeforeFirst)
-        return first();
-    if (at() == At::AfterLast)
-        return false;
-    const SqlValue k = *currentKeyValue();
-    if (column_.isEmpty()) {
-        Statement &s = statement(QStringLiteral("next"), select(QStringLiteral("rowid > ?2"), false));
-        s.bindInt64(2, key());
-        return take(s, At::AfterLast);
-    }
-    Statement &same = statement(QStringLiteral("nextSame"),
-                                select(QStringLiteral("%1 IS ?1 AND rowid > ?2").arg(bracket(column_)), false));
-    same.bind(1, k).bindInt64(2, key());
-    if (take(same, At::Row))
-        return true;
-    Statement &after = k.isNull() ? statement(QStringLiteral("nextNotNull"),
-                                              select(QStringLiteral("%1 IS NOT NULL").arg(bracket(column_)), false))
-                                  : statement(QStringLiteral("nextAfter"),
-                                              select(QStringLiteral("%1 > ?1").arg(bracket(column_)), false));
-    if (!k.isNull())
-        after.bind(1, k);
-    return take(after, At::AfterLast);
+    return move(true);
 }
-
 bool TableCursor::previous()
 {
-    if (at() == At::AfterLast)
-        return last();
-    if (at() == At::BeforeFirst)
+    return move(false);
+}
+
+bool TableCursor::move(bool forward)
+{
+    const At entry = forward ? At::BeforeFirst : At::AfterLast;
+    const At beyond = forward ? At::AfterLast : At::BeforeFirst;
+    if (at() == entry)
+        return forward ? first() : last();
+    if (at() == beyond)
         return false;
     const SqlValue k = *currentKeyValue();
+    const QString name = forward ? QStringLiteral("next") : QStringLiteral("prev");
+    const QString beyondKey = forward ? QStringLiteral("rowid > ?2") : QStringLiteral("rowid < ?2");
     if (column_.isEmpty()) {
-        Statement &s = statement(QStringLiteral("prev"), select(QStringLiteral("rowid < ?2"), true));
+        Statement &s = statement(name, select(beyondKey, !forward));
         s.bindInt64(2, key());
-        return take(s, At::BeforeFirst);
+        return take(s, beyond);
     }
-    Statement &same = statement(QStringLiteral("prevSame"),
-                                select(QStringLiteral("%1 IS ?1 AND rowid < ?2").arg(bracket(column_)), true));
+    const QString col = bracket(column_);
+    Statement &same = statement(name + QStringLiteral("Same"),
+                                select(QStringLiteral("%1 IS ?1 AND %2").arg(col, beyondKey), !forward));
     same.bind(1, k).bindInt64(2, key());
     if (take(same, At::Row))
         return true;
+    // Nulls sort first: after a null come the values; before one, nothing.
     if (k.isNull()) {
-        setOff(At::BeforeFirst);
-        return false;
+        if (!forward) {
+            setOff(beyond);
+            return false;
+        }
+        return take(statement(QStringLiteral("nextNotNull"), select(col + QStringLiteral(" IS NOT NULL"), false)),
+                    beyond);
     }
-    Statement &before =
-        statement(QStringLiteral("prevBefore"), select(QStringLiteral("%1 < ?1").arg(bracket(column_)), true));
-    before.bind(1, k);
-    if (take(before, At::Row))
-        return true;
-    // Nulls sort first.
-    return take(statement(QStringLiteral("prevNull"), select(QStringLiteral("%1 IS NULL").arg(bracket(column_)), true)),
-                At::BeforeFirst);
+    Statement &other = statement(name + QStringLiteral("Other"),
+                                 select(col + (forward ? QStringLiteral(" > ?1") : QStringLiteral(" < ?1")), !forward));
+    other.bind(1, k);
+    const bool found = take(other, forward ? beyond : At::Row);
+    if (found || forward)
+        return found;
+    return take(statement(QStringLiteral("prevNull"), select(col + QStringLiteral(" IS NULL"), true)), beyond);
 }
 
 bool TableCursor::seek(Seek op, const SqlValue &keyValue)
@@ -343,14 +348,7 @@ bool TableCursor::loadRow(std::int64_t key, std::vector<SqlValue> &values, QStri
     Statement &s = *rowStatement_;
     for (int i = 0; names && i < s.columnCount(); ++i)
         *names << s.columnName(i);
-    s.bindInt64(1, key);
-    const bool found = s.step();
-    if (found) {
-        for (int i = 0; i < s.columnCount(); ++i)
-            values.push_back(s.value(i));
-    }
-    s.reset();
-    return found;
+    return readRow(s, key, values);
 }
 
 // ---------------------------------------------------------------- QueryCursor
@@ -512,15 +510,7 @@ bool QueryCursor::loadRow(std::int64_t key, std::vector<SqlValue> &values, QStri
         values = rows_[static_cast<std::size_t>(key - 1)];
         return true;
     }
-    Statement &s = *rowStatement_;
-    s.bindInt64(1, key);
-    const bool found = s.step();
-    if (found) {
-        for (int i = 0; i < s.columnCount(); ++i)
-            values.push_back(s.value(i));
-    }
-    s.reset();
-    return found;
+    return readRow(*rowStatement_, key, values);
 }
 
 bool QueryCursor::moveTo(std::size_t i)

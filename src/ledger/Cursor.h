@@ -156,6 +156,7 @@ protected:
 
 private:
     bool take(Statement &s, At otherwise);
+    bool move(bool forward);
     std::optional<SqlValue> currentKeyValue();
     QString select(const QString &where, bool descending) const;
 

@@ -268,6 +268,8 @@ void Database::attach(const QString &file, const QString &alias, const QString &
             throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists or cannot be created"),
                           ErrorKind::Other);
     }
+    // ATTACH reads the file's schema at once, before a page size could be set on it.
+    exec(QStringLiteral("PRAGMA cipher_default_page_size = 4096"));
     Statement s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(alias));
     s.bindText(1, file).bindText(2, key);
     s.run();

@@ -34,6 +34,23 @@ protected:
         return path;
     }
     QStringList folder() const { return QDir(env.path()).entryList(QDir::Files); }
+    // Fills a table with rows in one transaction, then cuts pages off the file's end; the
+    // bytes left are returned.
+    static QByteArray fillThenCut(const QString &path, const QString &insert,
+                                  const std::function<std::vector<SqlValue>(int)> &values, int rows, int pages)
+    {
+        {
+            auto db = Database::open(path, LedgerPassword());
+            TransactionGuard guard(*db);
+            for (int i = 0; i < rows; ++i)
+                db->execute(insert, values(i));
+            guard.commit();
+        }
+        QByteArray bytes = test::FileBytes(path);
+        bytes.chop(pages * 4096);
+        test::WriteBytes(path, bytes);
+        return bytes;
+    }
 
     test::TestEnvironment env;
     test::ScriptedUserInterface ui;
@@ -93,19 +110,13 @@ TEST_F(OpenLedgerTest, RepairsATruncatedLedgerAndKeepsTheOriginal)
 {
     Clock::Set(QDateTime(QDate(2026, 4, 2), QTime(9, 30, 15)));
     const QString path = test::MakeLedger(env);
-    {
-        auto db = Database::open(path, QString());
-        TransactionGuard guard(*db);
-        for (int i = 0; i < 3000; ++i) {
-            db->execute(QStringLiteral("INSERT INTO Transactions (Voucher, Account, Description, Amount) VALUES (?, 1, "
-                                       "'Line of a voucher', ?)"),
-                        {i / 2, Currency::fromUnits(i % 2 ? 5 : -5)});
-        }
-        guard.commit();
-    }
-    QByteArray bytes = test::FileBytes(path);
-    bytes.chop(8 * 4096);
-    test::WriteBytes(path, bytes);
+    const QByteArray bytes = fillThenCut(
+        path,
+        QStringLiteral("INSERT INTO Transactions (Voucher, Account, Description, Amount) VALUES (?, 1, 'Line', ?)"),
+        [](int i) {
+            return std::vector<SqlValue>{i / 2, Currency::fromUnits(i % 2 ? 5 : -5)};
+        },
+        3000, 8);
 
     auto db = OpenLedger();
     ASSERT_TRUE(db);
@@ -127,17 +138,10 @@ TEST_F(OpenLedgerTest, RepairsATruncatedLedgerAndKeepsTheOriginal)
 TEST_F(OpenLedgerTest, RepairsAnEncryptedLedgerWithItsKey)
 {
     const QString path = encryptedLedger(QStringLiteral("k3y"));
-    {
-        SetLedgerPassword(QStringLiteral("k3y"));
-        auto db = Database::open(path, LedgerPassword());
-        TransactionGuard guard(*db);
-        for (int i = 0; i < 2000; ++i)
-            db->execute(QStringLiteral("INSERT INTO Lookup (Name) VALUES (?)"), {QStringLiteral("Text %1").arg(i)});
-        guard.commit();
-    }
-    QByteArray bytes = test::FileBytes(path);
-    bytes.chop(4 * 4096);
-    test::WriteBytes(path, bytes);
+    SetLedgerPassword(QStringLiteral("k3y"));
+    fillThenCut(
+        path, QStringLiteral("INSERT INTO Lookup (Name) VALUES (?)"),
+        [](int i) { return std::vector<SqlValue>{QStringLiteral("Text %1").arg(i)}; }, 2000, 4);
     auto db = OpenLedger();
     ASSERT_TRUE(db);
     EXPECT_TRUE(db->encrypted());

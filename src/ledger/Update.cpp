@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/Update.h"
+
+#include "ledger/Cursor.h"
+#include "ledger/Database.h"
+#include "ledger/DbError.h"
+#include "ledger/General.h"
+#include "ledger/IO.h"
+#include "ledger/NewLedger.h"
+#include "ledger/SafeFile.h"
+#include "ledger/Schema.h"
+#include "ledger/SqlDialect.h"
+#include "shell/Settings.h"
+#include "shell/TextUtil.h"
+
+#include <sqlite3.h>
+
+namespace tarvo {
+
+namespace {
+
+int storedVersion(Database &db)
+{
+    return static_cast<int>(
+        db.queryValue(QStringLiteral("SELECT DatabaseVersion FROM Control ORDER BY rowid LIMIT 1")).toInt64());
+}
+
+void setVersion(Database &db, int version)
+{
+    TableCursor control(db.shared_from_this(), QStringLiteral("Control"));
+    if (control.first())
+        control.update({{QStringLiteral("DatabaseVersion"), version}});
+}
+
+// The file is about to be copied or replaced: nobody else may hold it.
+void requireSoleHolder(const std::shared_ptr<Database> &db)
+{
+    if (db->holders() > 1)
+        throw DbError(SQLITE_BUSY, db->path() + QStringLiteral(" is in use"), ErrorKind::LockedOrReadOnly);
+}
+
+std::shared_ptr<Database> reopen()
+{
+    auto db = OpenLedger();
+    if (!db)
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The upgraded ledger could not be opened"), ErrorKind::Other);
+    return db;
+}
+
+QString besideLedger(const QString &path, const QString &name)
+{
+    QString folder;
+    FileNamePart(path, &folder);
+    return folder + name;
+}
+
+void addOptionsAndLookup(Database &db)
+{
+    TransactionGuard guard(db);
+    for (const char *sql :
+         {"ALTER TABLE Control ADD COLUMN UseTodaysDate BIT;", "ALTER TABLE Control ADD COLUMN AutoComplete BIT;",
+          "ALTER TABLE Control ADD COLUMN EnterDescriptionBox BIT;", "CREATE TABLE Lookup ([Name] TEXT (40));",
+          "CREATE INDEX NameIdx ON Lookup ([Name]);"})
+        db.execute(QString::fromLatin1(sql));
+    setVersion(db, 3);
+    guard.commit();
+}
+
+// Old rows may hold null where today's columns do not take it, and -1 for Yes.
+const char *const CopyRows[] = {
+    "INSERT INTO rebuilt.Accounts (ID, Number, Name, Category, Type, Master, Parent, Reconcilable) "
+    "SELECT ID, COALESCE(Number, 9999), COALESCE(Name, ''), COALESCE(Category, 0), COALESCE(Type, 0), "
+    "COALESCE(Master, 0) <> 0, COALESCE(Parent, 0), COALESCE(Reconcilable, 0) <> 0 FROM main.Accounts ORDER BY ID",
+    "INSERT INTO rebuilt.Categories (ID, Sequence, Type, Name) "
+    "SELECT ID, COALESCE(Sequence, 0), COALESCE(Type, 0), COALESCE(Name, '') FROM main.Categories ORDER BY ID",
+    "INSERT INTO rebuilt.Control (Magic, CompanyName, DatabaseVersion, NextVoucher, NextCategoryID, NextAccountID, "
+    "LastCheckNumber, LastDepositFolio, LastGeneralFolio, LastCashFolio, LastSalesFolio, LastCreditCardFolio, "
+    "FiscalYearEnds, PLAccount, IncomeSummaryAccount, CheckRegisterAccount, CashJournalAccount, "
+    "CreditCardJournalAccount, SalesAccount, VoucherDifferenceAccount, UseTodaysDate, AutoComplete, "
+    "EnterDescriptionBox) "
+    "SELECT Magic, COALESCE(CompanyName, ''), 4, COALESCE(NextVoucher, 1), COALESCE(NextCategoryID, 1), "
+    "COALESCE(NextAccountID, 1), COALESCE(LastCheckNumber, 1000), COALESCE(LastDepositFolio, ''), "
+    "COALESCE(LastGeneralFolio, ''), COALESCE(LastCashFolio, ''), COALESCE(LastSalesFolio, ''), "
+    "COALESCE(LastCreditCardFolio, ''), COALESCE(FiscalYearEnds, '1899-12-30'), COALESCE(PLAccount, 0), "
+    "COALESCE(IncomeSummaryAccount, 0), COALESCE(CheckRegisterAccount, 0), COALESCE(CashJournalAccount, 0), "
+    "COALESCE(CreditCardJournalAccount, 0), COALESCE(SalesAccount, 0), COALESCE(VoucherDifferenceAccount, 0), "
+    "COALESCE(UseTodaysDate, 0) <> 0, COALESCE(AutoComplete, 0) <> 0, COALESCE(EnterDescriptionBox, 0) <> 0 "
+    "FROM main.Control ORDER BY rowid LIMIT 1",
+    // Today's Lookup takes no empty name.
+    "INSERT INTO rebuilt.Lookup (Name) SELECT Name FROM main.Lookup WHERE length(Name) > 0 ORDER BY rowid",
+    "INSERT INTO rebuilt.Transactions (ID, Voucher, Account, Date, Folio, Description, Amount, Cleared) "
+    "SELECT ID, COALESCE(Voucher, 0), COALESCE(Account, 0), COALESCE(Date, '1899-12-30'), COALESCE(Folio, ''), "
+    "COALESCE(Description, ''), COALESCE(Amount, 0), COALESCE(Cleared, 0) <> 0 FROM main.Transactions ORDER BY ID",
+};
+
+std::shared_ptr<Database> rebuild(std::shared_ptr<Database> db, const QString &path)
+{
+    const QString temp = besideLedger(path, QStringLiteral("TarvoTmp.mdb"));
+    const QString backup = besideLedger(path, BaseName(path) + QStringLiteral(".bak"));
+    try {
+        RemoveFileIfExists(temp);
+    } catch (const DbError &) {
+    }
+    const QString key = db->encrypted() ? LedgerPassword() : QString();
+    try {
+        if (!CreateLedgerFile(temp, key))
+            throw DbError(SQLITE_CANTOPEN, QStringLiteral("Couldn't create ") + temp, ErrorKind::Other);
+        db->attach(temp, QStringLiteral("rebuilt"), key);
+        try {
+            TransactionGuard guard(*db);
+            for (const char *sql : CopyRows)
+                db->exec(QString::fromLatin1(sql));
+            // IDs handed out before stay handed out.
+            if (db->hasTable(QStringLiteral("sqlite_sequence"))) {
+                db->exec(QStringLiteral(
+                    "INSERT INTO rebuilt.sqlite_sequence (name, seq) SELECT 'Transactions', 0 WHERE NOT EXISTS "
+                    "(SELECT 1 FROM rebuilt.sqlite_sequence WHERE name = 'Transactions'); "
+                    "UPDATE rebuilt.sqlite_sequence SET seq = max(seq, COALESCE((SELECT max(seq) FROM "
+                    "main.sqlite_sequence WHERE name = 'Transactions'), 0)) WHERE name = 'Transactions'"));
+            }
+            guard.commit();
+        } catch (...) {
+            db->detach(QStringLiteral("rebuilt"));
+            throw;
+        }
+        db->detach(QStringLiteral("rebuilt"));
+        requireSoleHolder(db);
+        db.reset();
+        SyncFile(temp);
+        CopyFileSynced(path, backup);
+        ReplaceFile(temp, path);
+    } catch (...) {
+        RemoveFileIfExists(temp);
+        throw;
+    }
+    return reopen();
+}
+
+std::shared_ptr<Database> markBroughtForward(std::shared_ptr<Database> db, const QString &path)
+{
+    requireSoleHolder(db);
+    db.reset();
+    CopyFileSynced(path, besideLedger(path, BaseName(path) + QStringLiteral(".bak41")));
+    db = reopen();
+    TransactionGuard guard(*db);
+    try {
+        db->execute(QStringLiteral("ALTER TABLE Transactions ADD COLUMN Prior BIT;"));
+    } catch (const DbError &) {
+        // Rebuilt files have the column already.
+    }
+    Statement last = db->prepare(SqlDialect::Translate(
+        QStringLiteral("SELECT [Date], [ID] FROM [Transactions] WHERE Folio = 'Closing' AND Description = 'Balance "
+                       "Forward' ORDER BY [Date] DESC, [ID] DESC LIMIT 1")));
+    if (last.step()) {
+        const SqlValue date = last.value(0);
+        const SqlValue id = last.value(1);
+        last.reset();
+        db->execute(QStringLiteral("UPDATE [Transactions] SET [Prior] = True WHERE [Date] < ?1 OR ([Date] = ?1 AND "
+                                   "[ID] <= ?2)"),
+                    {date, id});
+    }
+    setVersion(*db, 5);
+    guard.commit();
+    return db;
+}
+
+} // namespace
+
+void UpgradeLedger()
+{
+    auto db = OpenLedger();
+    if (!db)
+        return;
+    const QString path = Settings::CurrentDatabase();
+    for (int version = storedVersion(*db); version != Schema::CurrentVersion; version = storedVersion(*db)) {
+        switch (version) {
+        case 2:
+            addOptionsAndLookup(*db);
+            break;
+        case 3:
+            db = rebuild(std::move(db), path);
+            break;
+        case 4:
+            db = markBroughtForward(std::move(db), path);
+            break;
+        default:
+            throw DbError(SQLITE_ERROR, UnknownVersionText(path, QString::number(version)), ErrorKind::Other);
+        }
+    }
+    setVersion(*db, Schema::CurrentVersion);
+}
+
+} // namespace tarvo

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProcessHelpers.h"
+#include "ledger/Database.h"
+#include "shell/Settings.h"
+#include "support/LedgerFixture.h"
+#include "support/LegacyLedger.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace tarvo;
+using test::Cli;
+
+namespace {
+
+const QStringList StartingRows = {"Magic: Moravel Tarvo",
+                                  "CompanyName: ",
+                                  "DatabaseVersion: 5",
+                                  "NextVoucher: 1",
+                                  "NextCategoryID: 7",
+                                  "NextAccountID: 1",
+                                  "LastCheckNumber: 1000",
+                                  "LastDepositFolio: ",
+                                  "LastGeneralFolio: ",
+                                  "LastCashFolio: ",
+                                  "LastSalesFolio: ",
+                                  "LastCreditCardFolio: ",
+                                  "FiscalYearEnds: 2026-12-31",
+                                  "PLAccount: 0",
+                                  "IncomeSummaryAccount: 0",
+                                  "CheckRegisterAccount: 0",
+                                  "CashJournalAccount: 0",
+                                  "CreditCardJournalAccount: 0",
+                                  "SalesAccount: 0",
+                                  "VoucherDifferenceAccount: 0",
+                                  "UseTodaysDate: False",
+                                  "AutoComplete: False",
+                                  "EnterDescriptionBox: False",
+                                  "1 1 ASSETS",
+                                  "2 2 LIABILITIES",
+                                  "3 3 EQUITY",
+                                  "4 4 REVENUE",
+                                  "5 5 COST OF GOODS SOLD",
+                                  "6 6 EXPENSES"};
+
+class CliLedger : public ::testing::Test {
+protected:
+    test::TestEnvironment env;
+    QString path = env.file(QStringLiteral("Shop.mdb"));
+};
+
+} // namespace
+
+TEST_F(CliLedger, NewThenInfoPrintsTheStartingRows)
+{
+    const auto created = Cli({"new", path});
+    EXPECT_EQ(created.exitCode, 0) << created.err.toStdString();
+    EXPECT_EQ(created.out, QStringList{path});
+    const auto info = Cli({"info", path});
+    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_EQ(info.out, StartingRows);
+    EXPECT_EQ(info.err, "");
+}
+
+TEST_F(CliLedger, NewRefusesAnExistingFileUnlessForced)
+{
+    test::WriteBytes(path, "keep me");
+    const auto refused = Cli({"new", path});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_EQ(refused.err, path + " already exists (--force replaces it)\n");
+    EXPECT_EQ(test::FileBytes(path), "keep me");
+    EXPECT_EQ(Cli({"new", "--force", path}).exitCode, 0);
+    EXPECT_EQ(Cli({"info", path}).out, StartingRows);
+}
+
+TEST_F(CliLedger, LeavesTheUsersOwnSettingsAlone)
+{
+    Settings::SetCurrentDatabase(QStringLiteral("/books/Current.mdb"));
+    Settings::SetPageLimit(250);
+    const QByteArray store = test::FileBytes(Settings::FilePath());
+    ASSERT_FALSE(store.isEmpty());
+    ASSERT_EQ(Cli({"new", path}).exitCode, 0);
+    ASSERT_EQ(Cli({"info", path}).exitCode, 0);
+    // A failed open empties the remembered path, but only in the command's own copy.
+    test::WriteBytes(env.file("Broken.mdb"), "not a ledger");
+    EXPECT_NE(Cli({"info", env.file("Broken.mdb")}).exitCode, 0);
+    EXPECT_EQ(test::FileBytes(Settings::FilePath()), store);
+    // The user's current ledger is still protected from being overwritten.
+    const auto refused = Cli({"new", "--force", "/books/Current.mdb"});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_EQ(refused.err, "Can't overwrite the current ledger\n");
+}
+
+TEST_F(CliLedger, InfoOnAFileThatIsNoLedger)
+{
+    test::WriteBytes(path, "Plain text, not a ledger.\n");
+    const auto r = Cli({"info", path});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err, "The ledger database may be corrupt. Press OK to attempt recovery.\n"
+                     "The database was corrupt. Can't repair. Bring forward your backup.\n");
+    EXPECT_EQ(test::FileBytes(path), "Plain text, not a ledger.\n");
+    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files), QStringList{"Shop.mdb"});
+}
+
+TEST_F(CliLedger, PasswordMakesTheFileUnreadableWithoutItsKey)
+{
+    ASSERT_EQ(Cli({"new", path}).exitCode, 0);
+    const auto set = Cli({"password", path}, {{"TARVO_NEW_PASSWORD", " Open Sesame "}});
+    EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.out, QStringList{"password set"});
+    EXPECT_FALSE(test::FileBytes(path).contains("Moravel Tarvo"));
+
+    const auto shell = test::Run(QStringLiteral("sqlcipher"), {path, "SELECT Magic FROM Control;"});
+    EXPECT_NE(shell.exitCode, 0);
+    EXPECT_TRUE(shell.err.contains("file is encrypted or is not a database")) << shell.err.toStdString();
+    const auto keyed = test::Run(QStringLiteral("sqlcipher"), {path}, {},
+                                 "PRAGMA key = 'Open Sesame';\nPRAGMA cipher_page_size = 4096;\n"
+                                 "SELECT Magic FROM Control;\n");
+    EXPECT_EQ(keyed.out.value(0), "Moravel Tarvo") << keyed.err.toStdString();
+
+    // Without the password the prompt reads nothing (stdin is empty): refused.
+    const auto asked = Cli({"info", path});
+    EXPECT_NE(asked.exitCode, 0);
+    EXPECT_EQ(asked.err, "Opening Tarvo - Password: Invalid password\n");
+    EXPECT_EQ(Cli({"info", path}, {}, "Open Sesame\n").out, StartingRows);
+    EXPECT_EQ(Cli({"info", path}, {{"TARVO_PASSWORD", "Open Sesame"}}).out, StartingRows);
+
+    // Asked twice; entries that differ change nothing.
+    const QByteArray before = test::FileBytes(path);
+    const auto mismatch = Cli({"password", path}, {{"TARVO_PASSWORD", "Open Sesame"}}, "one\ntwo\n");
+    EXPECT_NE(mismatch.exitCode, 0);
+    EXPECT_TRUE(mismatch.err.endsWith("Your entries do not agree. Please try again\n")) << mismatch.err.toStdString();
+    EXPECT_EQ(test::FileBytes(path), before);
+    const auto changed = Cli({"password", path}, {{"TARVO_PASSWORD", "Open Sesame"}}, "Second\n Second \n");
+    EXPECT_EQ(changed.out, QStringList{"password changed"});
+    EXPECT_EQ(Cli({"info", path}, {{"TARVO_PASSWORD", "Second"}}).out, StartingRows);
+
+    const auto removed = Cli({"password", path}, {{"TARVO_PASSWORD", "Second"}, {"TARVO_NEW_PASSWORD", ""}});
+    EXPECT_EQ(removed.out, QStringList{"password removed"});
+    EXPECT_TRUE(test::FileBytes(path).startsWith("SQLite format 3"));
+    EXPECT_EQ(Cli({"info", path}).out, StartingRows);
+}
+
+TEST_F(CliLedger, UpgradeReportsTheVersions)
+{
+    test::LegacyLedger legacy;
+    legacy.version = 2;
+    legacy.build(path);
+    const auto r = Cli({"upgrade", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{path + ": version 2 -> 5"});
+    EXPECT_TRUE(Cli({"info", path}).out.contains("DatabaseVersion: 5"));
+    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files), (QStringList{"SHOP.bak", "SHOP.bak41", "Shop.mdb"}));
+}
+
+// Real file system refusals, in a private mount namespace (root only).
+TEST_F(CliLedger, FullDiskAndReadOnlyFileSystem)
+{
+    if (!test::CanUsePrivateMounts())
+        GTEST_SKIP() << "no private mounts here; the permission test in OpenLedgerTest covers read-only files";
+    const QString cli = test::ProgramPath(QStringLiteral("tarvo-cli"));
+    const QString small = env.file(QStringLiteral("small"));
+    QDir().mkpath(small);
+    const auto full = test::Run(
+        QStringLiteral("unshare"),
+        {"-m", "sh", "-c",
+         QStringLiteral("mount -t tmpfs -o size=16k tmpfs '%1' && exec '%2' new '%1/New.mdb'").arg(small, cli)});
+    EXPECT_NE(full.exitCode, 0);
+    EXPECT_EQ(full.err, "Not enough space on the destination disk\n");
+
+    ASSERT_EQ(Cli({"new", path}).exitCode, 0);
+    const QByteArray before = test::FileBytes(path);
+    const auto readOnly =
+        test::Run(QStringLiteral("unshare"),
+                  {"-m", "sh", "-c",
+                   QStringLiteral("mount --bind '%1' '%1' && mount -o remount,bind,ro '%1' && exec '%2' info '%3'")
+                       .arg(env.path(), cli, path)});
+    EXPECT_NE(readOnly.exitCode, 0);
+    EXPECT_EQ(readOnly.err, "8 : File is locked or write protected\n");
+    EXPECT_EQ(test::FileBytes(path), before);
+}
