@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/General.h"
 
+#include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/SqlValue.h"
 #include "ledger/TransactionCore.h"
@@ -47,6 +48,20 @@ int FiscalYearSpan(int &firstYear, int &lastYear)
         end = end.addYears(-1);
     firstYear = end.year() + 1;
     return lastYear - firstYear + 1;
+}
+
+Currency ProfitBefore(const QDate &date)
+{
+    AccountCore accounts;
+    TransactionCore transactions;
+    Currency total;
+    if (accounts.SetSQL(QStringLiteral("SELECT * FROM [Accounts] WHERE [Type] = ") + QString::number(4) +
+                        QStringLiteral(" OR [Type] = ") + QString::number(5) + QStringLiteral(" OR [Type] = ") +
+                        QString::number(6) + QStringLiteral(";")) == 0)
+        return total;
+    for (bool ok = accounts.FirstRecord(); ok; ok = accounts.MoveUp(false))
+        total += transactions.SumAccount(accounts.ID(), QDate(), date, QDate());
+    return total;
 }
 
 } // namespace tarvo

@@ -41,6 +41,12 @@ int countRows(Database &db, QString text)
     return intValue(db.queryValue(QStringLiteral("SELECT COUNT(*) FROM (") + text + QStringLiteral(")")));
 }
 
+// A date criterion; a null date is the zero date.
+QString sqlDate(const QDate &date)
+{
+    return SqlDate(date.isValid() ? date : ZeroDate);
+}
+
 void showEngineError(const DbError &error)
 {
     ShowCritical(QString::number(error.code()) + QLatin1Char(' ') + error.description());
@@ -147,7 +153,7 @@ bool TransactionCore::Prior() const
 int TransactionCore::LowestVoucher(const QDate &date) const
 {
     return intValue(db_->queryValue(QStringLiteral("SELECT MIN (Voucher) AS MV FROM [Transactions] WHERE [Date] >= ") +
-                                    SqlDate(date)));
+                                    sqlDate(date)));
 }
 
 int TransactionCore::BottomCurrentVoucher() const
@@ -162,7 +168,7 @@ int TransactionCore::HighestVoucher(const QDate &date) const
     const QString sql = IsZeroDate(date)
                             ? QStringLiteral("SELECT MAX (Voucher) AS MV FROM [Transactions] WHERE [Prior] = FALSE;")
                             : QStringLiteral("SELECT MAX (Voucher) AS MV FROM [Transactions] WHERE [Prior] = FALSE") +
-                                  QStringLiteral(" AND [Date] <= ") + SqlDate(date);
+                                  QStringLiteral(" AND [Date] <= ") + sqlDate(date);
     return intValue(db_->queryValue(sql));
 }
 
@@ -175,8 +181,8 @@ int TransactionCore::SetSQL(const QString &sql)
 
 int TransactionCore::SelectTransactionsBetween(const QDate &first, const QDate &last)
 {
-    const int n = select(QStringLiteral("SELECT * FROM [Transactions] WHERE [Date] >= ") + SqlDate(first) +
-                         QStringLiteral(" AND [Date] <= ") + SqlDate(last) + QStringLiteral(" ORDER BY [Voucher], [ID];"));
+    const int n = select(QStringLiteral("SELECT * FROM [Transactions] WHERE [Date] >= ") + sqlDate(first) +
+                         QStringLiteral(" AND [Date] <= ") + sqlDate(last) + QStringLiteral(" ORDER BY [Voucher], [ID];"));
     if (n > 0 && rs_.cursor().last())
         rs_.takePosition();
     return n;
@@ -185,14 +191,14 @@ int TransactionCore::SelectTransactionsBetween(const QDate &first, const QDate &
 int TransactionCore::CountVouchersBetween(const QDate &first, const QDate &last) const
 {
     return countRows(*db_, QStringLiteral("SELECT DISTINCT [Voucher] FROM [Transactions] WHERE [Date] >= ") +
-                               SqlDate(first) + QStringLiteral(" AND [Date] <= ") + SqlDate(last) +
+                               sqlDate(first) + QStringLiteral(" AND [Date] <= ") + sqlDate(last) +
                                QStringLiteral(";"));
 }
 
 int TransactionCore::CountAccountsBetween(const QDate &first, const QDate &last) const
 {
     return countRows(*db_, QStringLiteral("SELECT DISTINCT [Account] FROM [Transactions] WHERE [Date] >= ") +
-                               SqlDate(first) + QStringLiteral(" AND [Date] <= ") + SqlDate(last) +
+                               sqlDate(first) + QStringLiteral(" AND [Date] <= ") + sqlDate(last) +
                                QStringLiteral(";"));
 }
 
@@ -204,13 +210,13 @@ Currency TransactionCore::SumAccount(int account, const QDate &urDate, const QDa
     if (!ur && !first && !last) {
         // every amount of the account
     } else if (first && !ur && !last) {
-        sql += QStringLiteral(" AND [Date] < ") + SqlDate(firstDate);
+        sql += QStringLiteral(" AND [Date] < ") + sqlDate(firstDate);
     } else if (ur && first && !last) {
-        sql += QStringLiteral(" AND [Date] >= ") + SqlDate(urDate) + QStringLiteral(" AND [Date] < ") +
-               SqlDate(firstDate);
+        sql += QStringLiteral(" AND [Date] >= ") + sqlDate(urDate) + QStringLiteral(" AND [Date] < ") +
+               sqlDate(firstDate);
     } else {
-        sql += QStringLiteral(" AND [Date] >= ") + SqlDate(firstDate) + QStringLiteral(" AND DATE <= ") +
-               SqlDate(lastDate);
+        sql += QStringLiteral(" AND [Date] >= ") + sqlDate(firstDate) + QStringLiteral(" AND DATE <= ") +
+               sqlDate(lastDate);
     }
     return sumOf(db_->queryValue(sql));
 }
@@ -225,7 +231,7 @@ Currency TransactionCore::SumClearedAccount(int account, const QDate &date) cons
 {
     QString sql = QStringLiteral("SELECT SUM (Amount) AS Total FROM [Transactions] Where [Account] = ") + number(account);
     if (!IsZeroDate(date))
-        sql += QStringLiteral(" AND [Date] <= ") + SqlDate(date);
+        sql += QStringLiteral(" AND [Date] <= ") + sqlDate(date);
     sql += QStringLiteral(" AND [Cleared] = True;");
     return sumOf(db_->queryValue(sql));
 }
