@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BenchLedger.h"
+
+#include "generator/LedgerGenerator.h"
+#include "ledger/Database.h"
+#include "ledger/General.h"
+#include "shell/Settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace tarvo::bench {
+
+namespace {
+constexpr std::uint64_t BenchSeed = 1;
+
+QString sizeLabel(std::int64_t lines)
+{
+    if (lines >= 1000000 && lines % 1000000 == 0)
+        return QStringLiteral("%1M").arg(lines / 1000000);
+    if (lines >= 1000 && lines % 1000 == 0)
+        return QStringLiteral("%1k").arg(lines / 1000);
+    return QString::number(lines);
+}
+} // namespace
+
+QString LedgerSpec::label() const
+{
+    return sizeLabel(lines) + (encrypted ? QStringLiteral("/encrypted") : QStringLiteral("/plain"));
+}
+
+QString BenchDirectory()
+{
+    QString dir = qEnvironmentVariable("TARVO_BENCH_DIR");
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.cache/tarvo-bench");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString BenchPassword()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TARVO_BENCH_PASSWORD");
+    return fromEnvironment.isEmpty() ? QStringLiteral("synthetic-bench-ledger") : fromEnvironment;
+}
+
+QString LedgerPath(const LedgerSpec &spec)
+{
+    return BenchDirectory() + QStringLiteral("/ledger-%1-s%2%3.mdb")
+                                  .arg(spec.lines)
+                                  .arg(BenchSeed)
+                                  .arg(spec.encrypted ? QStringLiteral("-enc") : QString());
+}
+
+QString EnsureLedger(const LedgerSpec &spec)
+{
+    const QString path = LedgerPath(spec);
+    if (QFile::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    GeneratorOptions options;
+    options.lines = spec.lines;
+    options.seed = BenchSeed;
+    options.key = spec.encrypted ? BenchPassword() : QString();
+    if (isatty(STDERR_FILENO)) {
+        options.progress = [&](std::int64_t done) {
+            std::fprintf(stderr, "\rgenerating %s: %lld lines", qPrintable(spec.label()),
+                         static_cast<long long>(done));
+        };
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!GenerateLedger(building, options))
+        throw std::runtime_error("could not generate " + building.toStdString());
+    std::fprintf(stderr, "%sgenerated %s in %.1f s: %s\n", options.progress ? "\r" : "", qPrintable(spec.label()),
+                 static_cast<double>(timer.elapsed()) / 1000.0, qPrintable(path));
+    if (!QFile::rename(building, path))
+        throw std::runtime_error("could not rename " + building.toStdString());
+    return path;
+}
+
+std::vector<LedgerSpec> LedgersFromArguments(int &argc, char **argv)
+{
+    QStringList sizes = {QStringLiteral("10000"), QStringLiteral("100000"), QStringLiteral("1000000")};
+    QStringList kinds = {QStringLiteral("plain"), QStringLiteral("encrypted")};
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--ledgers=")))
+            sizes = a.mid(10).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (a.startsWith(QLatin1String("--kinds=")))
+            kinds = a.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    std::vector<LedgerSpec> out;
+    for (const QString &size : sizes) {
+        for (const QString &kind : kinds) {
+            LedgerSpec spec;
+            spec.lines = size.toLongLong();
+            spec.encrypted = kind == QLatin1String("encrypted");
+            out.push_back(spec);
+        }
+    }
+    return out;
+}
+
+BenchSettings::BenchSettings()
+{
+    const QString config = dir_.path();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+}
+
+void BenchSettings::remember(const LedgerSpec &spec)
+{
+    Settings::SetCurrentDatabase(LedgerPath(spec));
+    SetLedgerPassword(spec.encrypted ? BenchPassword() : QString());
+}
+
+std::shared_ptr<Database> OpenBenchLedger(const LedgerSpec &spec)
+{
+    static std::map<QString, std::shared_ptr<Database>> open;
+    const QString path = EnsureLedger(spec);
+    auto &db = open[path];
+    if (!db) {
+        db = Database::open(path, spec.encrypted ? BenchPassword() : QString());
+        // For trying out a larger page cache than the program's own.
+        const int cacheKb = qEnvironmentVariableIntValue("TARVO_BENCH_CACHE_KB");
+        if (cacheKb > 0)
+            db->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKb));
+    }
+    return db;
+}
+
+long MaxResidentKilobytes()
+{
+    rusage usage;
+    std::memset(&usage, 0, sizeof usage);
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace tarvo::bench

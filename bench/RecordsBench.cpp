@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Creating each record object, and single moves and seeks, on a generated ledger.
+#include "BenchMain.h"
+#include "generator/SeededRandom.h"
+#include "ledger/AccountCore.h"
+#include "ledger/CategoryCore.h"
+#include "ledger/ControlCore.h"
+#include "ledger/LookupCore.h"
+#include "ledger/TransactionCore.h"
+
+namespace tarvo::bench {
+
+namespace {
+
+template <typename Core> void create(benchmark::State &state, const LedgerSpec &spec)
+{
+    const auto db = OpenBenchLedger(spec);
+    for (auto _ : state) {
+        Core core(db);
+        benchmark::DoNotOptimize(&core);
+    }
+}
+
+// Every move is followed by one column read, as every caller does.
+void accountFirst(benchmark::State &state, const LedgerSpec &spec)
+{
+    AccountCore accounts(OpenBenchLedger(spec));
+    accounts.SetIndex(QStringLiteral("Number"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(accounts.FirstRecord());
+        benchmark::DoNotOptimize(accounts.Number());
+    }
+}
+
+void accountMoveUp(benchmark::State &state, const LedgerSpec &spec)
+{
+    AccountCore accounts(OpenBenchLedger(spec));
+    accounts.SetIndex(QStringLiteral("Number"));
+    accounts.FirstRecord();
+    for (auto _ : state) {
+        if (!accounts.MoveUp(false))
+            accounts.FirstRecord();
+        benchmark::DoNotOptimize(accounts.Number());
+    }
+}
+
+void accountMoveDown(benchmark::State &state, const LedgerSpec &spec)
+{
+    AccountCore accounts(OpenBenchLedger(spec));
+    accounts.SetIndex(QStringLiteral("Number"));
+    accounts.LastRecord();
+    for (auto _ : state) {
+        if (!accounts.MoveDown(false))
+            accounts.LastRecord();
+        benchmark::DoNotOptimize(accounts.Number());
+    }
+}
+
+struct Chart {
+    std::vector<float> numbers;
+    std::vector<QString> names;
+};
+
+Chart chartOf(AccountCore &accounts)
+{
+    Chart chart;
+    accounts.SetIndex(QStringLiteral("Number"));
+    for (bool on = accounts.FirstRecord(); on; on = accounts.MoveUp(false)) {
+        chart.numbers.push_back(accounts.Number());
+        chart.names.push_back(accounts.Name());
+    }
+    // Seek in a scattered order, not the order of the index.
+    SeededRandom random(3);
+    for (std::size_t i = chart.numbers.size(); i > 1; --i) {
+        const std::size_t j = random.below(i);
+        std::swap(chart.numbers[i - 1], chart.numbers[j]);
+        std::swap(chart.names[i - 1], chart.names[j]);
+    }
+    return chart;
+}
+
+void accountMoveToNumber(benchmark::State &state, const LedgerSpec &spec)
+{
+    AccountCore accounts(OpenBenchLedger(spec));
+    const Chart chart = chartOf(accounts);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(accounts.MoveToNumber(chart.numbers[i++ % chart.numbers.size()], true));
+        benchmark::DoNotOptimize(accounts.Name());
+    }
+}
+
+void accountMoveToName(benchmark::State &state, const LedgerSpec &spec)
+{
+    AccountCore accounts(OpenBenchLedger(spec));
+    const Chart chart = chartOf(accounts);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(accounts.MoveToName(chart.names[i++ % chart.names.size()], true));
+        benchmark::DoNotOptimize(accounts.Number());
+    }
+}
+
+void transactionFirst(benchmark::State &state, const LedgerSpec &spec)
+{
+    TransactionCore transactions(OpenBenchLedger(spec));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(transactions.FirstRecord());
+        benchmark::DoNotOptimize(transactions.Amount());
+    }
+}
+
+void transactionMoveUp(benchmark::State &state, const LedgerSpec &spec)
+{
+    TransactionCore transactions(OpenBenchLedger(spec));
+    transactions.FirstRecord();
+    for (auto _ : state) {
+        if (!transactions.MoveUp())
+            transactions.FirstRecord();
+        benchmark::DoNotOptimize(transactions.Amount());
+    }
+}
+
+void transactionMoveDown(benchmark::State &state, const LedgerSpec &spec)
+{
+    TransactionCore transactions(OpenBenchLedger(spec));
+    transactions.LastRecord();
+    for (auto _ : state) {
+        if (!transactions.MoveDown())
+            transactions.LastRecord();
+        benchmark::DoNotOptimize(transactions.Amount());
+    }
+}
+
+// Voucher numbers spread over the whole ledger, the same ones in every run.
+std::vector<int> someVouchers(TransactionCore &transactions)
+{
+    const int highest = transactions.HighestVoucher(QDate());
+    SeededRandom random(5);
+    std::vector<int> out;
+    for (int i = 0; i < 4096; ++i)
+        out.push_back(static_cast<int>(random.between(1, std::max(1, highest))));
+    return out;
+}
+
+void findVoucher(benchmark::State &state, const LedgerSpec &spec)
+{
+    TransactionCore transactions(OpenBenchLedger(spec));
+    const std::vector<int> vouchers = someVouchers(transactions);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(transactions.FindVoucher(vouchers[i++ % vouchers.size()]));
+        benchmark::DoNotOptimize(transactions.Amount());
+    }
+}
+
+void selectVoucher(benchmark::State &state, const LedgerSpec &spec)
+{
+    TransactionCore transactions(OpenBenchLedger(spec));
+    const std::vector<int> vouchers = someVouchers(transactions);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(transactions.SelectVoucher(vouchers[i++ % vouchers.size()]));
+        benchmark::DoNotOptimize(transactions.Amount());
+    }
+}
+
+} // namespace
+
+void RegisterBenchmarks(const std::vector<LedgerSpec> &ledgers, BenchSettings &)
+{
+    const auto us = benchmark::kMicrosecond;
+    for (const LedgerSpec &spec : ledgers) {
+        Register("CreateControlCore", spec, us, create<ControlCore>);
+        Register("CreateCategoryCore", spec, us, create<CategoryCore>);
+        Register("CreateAccountCore", spec, us, create<AccountCore>);
+        Register("CreateTransactionCore", spec, us, create<TransactionCore>);
+        Register("CreateLookupCore", spec, us, create<LookupCore>);
+        Register("Account.FirstRecord", spec, us, accountFirst);
+        Register("Account.MoveUp", spec, us, accountMoveUp);
+        Register("Account.MoveDown", spec, us, accountMoveDown);
+        Register("Account.MoveToNumber", spec, us, accountMoveToNumber);
+        Register("Account.MoveToName", spec, us, accountMoveToName);
+        Register("Transaction.FirstRecord", spec, us, transactionFirst);
+        Register("Transaction.MoveUp", spec, us, transactionMoveUp);
+        Register("Transaction.MoveDown", spec, us, transactionMoveDown);
+        Register("Transaction.FindVoucher", spec, us, findVoucher);
+        Register("Transaction.SelectVoucher", spec, us, selectVoucher);
+    }
+}
+
+} // namespace tarvo::bench

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "generator/LedgerGenerator.h"
+
+#include "generator/CompanyPlan.h"
+#include "ledger/AccountCore.h"
+#include "ledger/CategoryCore.h"
+#include "ledger/ControlCore.h"
+#include "ledger/Database.h"
+#include "ledger/LookupCore.h"
+#include "ledger/NewLedger.h"
+#include "ledger/TransactionCore.h"
+#include "shell/Clock.h"
+
+#include <QSet>
+#include <optional>
+#include <stdexcept>
+
+namespace tarvo {
+
+namespace {
+
+constexpr std::uint64_t DemoSeed = 20240601;
+constexpr std::int64_t DemoLines = 900;
+// Bank and card lines of the last days are still waiting for their statement.
+constexpr int UnclearedDays = 30;
+
+// Writes a planned company into a new ledger through the stores, posting each voucher the
+// way the journals do.
+class LedgerWriter {
+public:
+    explicit LedgerWriter(std::shared_ptr<Database> db)
+        : db_(db), control_(db), categories_(db), accounts_(db), transactions_(db), lookup_(db)
+    {
+    }
+
+    void writeChart(const CompanyPlan &plan)
+    {
+        TransactionGuard guard(*db_);
+        control_.SetCompanyName(plan.companyName);
+        std::vector<int> categoryIds;
+        for (const CategoryPlan &c : plan.categories) {
+            if (c.defaultId) {
+                categoryIds.push_back(c.defaultId);
+                continue;
+            }
+            CategoryRecord record;
+            record.Type = c.type;
+            record.Name = c.name;
+            if (!categories_.SaveCategory(record))
+                throw std::runtime_error("a category of the plan was refused");
+            categoryIds.push_back(record.ID);
+        }
+        // In number order each account is saved after its master and after every account of an
+        // earlier category, so the chart rules accept every one of them.
+        for (const AccountPlan &a : plan.accounts) {
+            AccountRecord record;
+            record.Number = a.number;
+            record.Name = a.name;
+            record.Category = categoryIds[a.category];
+            record.Reconcilable = a.reconcilable;
+            const int id = accounts_.SaveAccount(record, false);
+            if (id == 0)
+                throw std::runtime_error("account " + a.name.toStdString() + " of the plan was refused");
+            ids_.push_back(id);
+        }
+        control_.SetPLAccount(ids_[plan.plAccount]);
+        control_.SetIncomeSummaryAccount(ids_[plan.incomeSummaryAccount]);
+        control_.SetCheckRegisterAccount(ids_[plan.checkRegisterAccount]);
+        control_.SetCashJournalAccount(ids_[plan.cashJournalAccount]);
+        control_.SetCreditCardJournalAccount(ids_[plan.creditCardJournalAccount]);
+        control_.SetSalesAccount(ids_[plan.salesAccount]);
+        control_.SetVoucherDifferenceAccount(ids_[plan.voucherDifferenceAccount]);
+        control_.SetAutoComplete(true);
+        guard.commit();
+    }
+
+    void writeVouchers(VoucherStream &stream, const GeneratorOptions &options, GeneratedLedger &result)
+    {
+        QDate yearEnd = control_.FiscalYearEnds();
+        VoucherPlan v;
+        std::optional<TransactionGuard> guard;
+        int inBatch = 0;
+        while (stream.next(v)) {
+            if (!guard)
+                guard.emplace(*db_);
+            post(v, yearEnd);
+            ++result.vouchers;
+            result.lines += static_cast<std::int64_t>(v.lines.size());
+            if (!result.firstDate.isValid())
+                result.firstDate = v.date;
+            result.lastDate = v.date;
+            if (++inBatch == options.vouchersPerCommit) {
+                guard->commit();
+                guard.reset();
+                inBatch = 0;
+                if (options.progress)
+                    options.progress(result.lines);
+            }
+        }
+        if (guard) {
+            guard->commit();
+            if (options.progress)
+                options.progress(result.lines);
+        }
+        result.fiscalYearEnds = control_.FiscalYearEnds();
+    }
+
+    ControlCore &control() { return control_; }
+    int descriptions() { return lookup_.Lookup(QString()); }
+
+private:
+    // What finishing a voucher writes: its lines under the next voucher number, new
+    // descriptions remembered, the journal's folio counter, and the fiscal year end moved on
+    // when the voucher lies past it.
+    void post(const VoucherPlan &v, QDate &yearEnd)
+    {
+        TransactionRecord record;
+        record.Voucher = control_.NextVoucher(true);
+        record.Date = v.date;
+        record.Folio = v.folio;
+        for (const LinePlan &line : v.lines) {
+            record.Account = ids_[line.account];
+            record.Description = line.description;
+            record.Amount = line.amount;
+            record.Cleared = line.cleared;
+            if (!transactions_.AddTransaction(record))
+                throw std::runtime_error("a voucher line was refused");
+            remember(line.description);
+        }
+        switch (v.journal) {
+        case Journal::General:
+            control_.SetLastGeneralFolio(v.folio);
+            break;
+        case Journal::CheckRegister:
+            if (v.deposit)
+                control_.SetLastDepositFolio(v.folio);
+            else
+                control_.SetLastCheckNumber(v.folio.toInt());
+            break;
+        case Journal::Cash:
+            control_.SetLastCashFolio(v.folio);
+            break;
+        case Journal::CreditCard:
+            control_.SetLastCreditCardFolio(v.folio);
+            break;
+        case Journal::Sales:
+            control_.SetLastSalesFolio(v.folio);
+            break;
+        }
+        if (v.date > yearEnd) {
+            yearEnd = yearEnd.addYears(1);
+            control_.SetFiscalYearEnds(yearEnd);
+        }
+    }
+
+    // Once a description has been looked up it stays found (nothing is forgotten here), so
+    // each text needs the search only the first time.
+    void remember(const QString &description)
+    {
+        const QString key = description.trimmed().toLower();
+        if (seen_.contains(key))
+            return;
+        seen_.insert(key);
+        if (lookup_.Lookup(description) < 1)
+            lookup_.Add(description);
+    }
+
+    std::shared_ptr<Database> db_;
+    ControlCore control_;
+    CategoryCore categories_;
+    AccountCore accounts_;
+    TransactionCore transactions_;
+    LookupCore lookup_;
+    std::vector<int> ids_; // Accounts.ID of each planned account
+    QSet<QString> seen_;
+};
+
+struct Span {
+    QDate first, last, clearedUntil;
+};
+
+bool build(const QString &path, const QString &key, const CompanyPlan &plan, std::int64_t lines,
+           const std::function<Span(ControlCore &)> &span, std::uint64_t seed, const GeneratorOptions &options,
+           GeneratedLedger *result)
+{
+    if (!CreateLedgerFile(path, key))
+        return false;
+    WriteLedgerDefaults(path, key);
+    GeneratedLedger out;
+    {
+        LedgerWriter writer(Database::open(path, key));
+        writer.writeChart(plan);
+        const Span s = span(writer.control());
+        VoucherStream stream(plan, lines, s.first, s.last, s.clearedUntil, seed);
+        writer.writeVouchers(stream, options, out);
+        out.descriptions = writer.descriptions();
+    }
+    out.companyName = plan.companyName;
+    out.categories = static_cast<int>(plan.categories.size());
+    out.accounts = static_cast<int>(plan.accounts.size());
+    if (result)
+        *result = out;
+    return true;
+}
+
+} // namespace
+
+bool GenerateLedger(const QString &path, const GeneratorOptions &options, GeneratedLedger *result)
+{
+    if (options.lines < 0 || options.lines == 1)
+        throw std::invalid_argument("the number of lines must be 0 or at least 2");
+    if (options.years < 1 || options.years > 50)
+        throw std::invalid_argument("the number of years must lie between 1 and 50");
+    if (options.vouchersPerCommit < 1)
+        throw std::invalid_argument("at least one voucher per commit");
+    const CompanyPlan plan = MakeCompany(options.accounts, options.seed);
+    auto span = [&](ControlCore &control) {
+        QDate end;
+        const QDate last = control.FiscalYearEnds();
+        const QDate first = control.GetFYStart(end, last.year() - options.years + 1);
+        return Span{first, last, last.addDays(-UnclearedDays)};
+    };
+    return build(path, options.key, plan, options.lines, span, options.seed, options, result);
+}
+
+bool BuildDemoLedger(const QString &path, const QString &key, GeneratedLedger *result)
+{
+    const CompanyPlan plan = MakeCompany(BaseAccountCount(), DemoSeed);
+    auto span = [](ControlCore &) {
+        const QDate today = Clock::Today();
+        return Span{today.addYears(-1).addDays(1), today, today.addDays(-UnclearedDays)};
+    };
+    return build(path, key, plan, DemoLines, span, DemoSeed, GeneratorOptions(), result);
+}
+
+} // namespace tarvo

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// generate and demo: build a ledger with the synthetic-ledger generator.
+#include "app/cli/Cli.h"
+#include "app/cli/LedgerFile.h"
+#include "generator/CompanyPlan.h"
+#include "generator/LedgerGenerator.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+#include <unistd.h>
+
+namespace tarvo::cli {
+
+namespace {
+
+std::int64_t wholeNumber(const CliArgs &args, const QString &name, std::int64_t fallback)
+{
+    if (!args.has(name))
+        return fallback;
+    bool ok = false;
+    const qlonglong v = args.value(name).toLongLong(&ok);
+    if (!ok || v < 0)
+        throw CliError(QStringLiteral("--%1: not a whole number: %2").arg(name, args.value(name)));
+    return v;
+}
+
+void printSummary(const QString &file, const GeneratedLedger &g, bool encrypted, const QElapsedTimer &timer)
+{
+    auto date = [](const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); };
+    Out(QStringLiteral("file\t") + file);
+    Out(QStringLiteral("company\t") + g.companyName);
+    Out(QStringLiteral("lines\t%1").arg(g.lines));
+    Out(QStringLiteral("vouchers\t%1").arg(g.vouchers));
+    Out(QStringLiteral("categories\t%1").arg(g.categories));
+    Out(QStringLiteral("accounts\t%1").arg(g.accounts));
+    Out(QStringLiteral("descriptions\t%1").arg(g.descriptions));
+    Out(QStringLiteral("first-date\t") + date(g.firstDate));
+    Out(QStringLiteral("last-date\t") + date(g.lastDate));
+    Out(QStringLiteral("fiscal-year-ends\t") + date(g.fiscalYearEnds));
+    Out(QStringLiteral("encrypted\t") + (encrypted ? QStringLiteral("yes") : QStringLiteral("no")));
+    Out(QStringLiteral("seconds\t%1").arg(static_cast<double>(timer.elapsed()) / 1000.0, 0, 'f', 1));
+}
+
+int runGenerate(const CliArgs &args)
+{
+    const QString file = args.file();
+    if (!args.has(QStringLiteral("lines")))
+        throw CliError(QStringLiteral("generate: --lines N is required"));
+    GeneratorOptions options;
+    options.lines = wholeNumber(args, QStringLiteral("lines"), 0);
+    options.years = static_cast<int>(wholeNumber(args, QStringLiteral("years"), options.years));
+    options.accounts = static_cast<int>(wholeNumber(args, QStringLiteral("accounts"), options.accounts));
+    options.seed = static_cast<std::uint64_t>(wholeNumber(args, QStringLiteral("seed"), 1));
+    options.key = NewLedgerKey();
+    if (options.lines == 1)
+        throw CliError(QStringLiteral("--lines: a voucher has at least two lines"));
+    if (options.accounts < BaseAccountCount() || options.accounts > MaxAccountCount)
+        throw CliError(
+            QStringLiteral("--accounts: between %1 and %2").arg(BaseAccountCount()).arg(MaxAccountCount));
+    if (options.years < 1 || options.years > 50)
+        throw CliError(QStringLiteral("--years: between 1 and 50"));
+    RefuseExistingFile(file, args.has(QStringLiteral("force")));
+    if (isatty(STDERR_FILENO)) {
+        const std::int64_t total = options.lines;
+        options.progress = [total](std::int64_t done) {
+            std::fprintf(stderr, "\r%lld of %lld lines", static_cast<long long>(done), static_cast<long long>(total));
+            if (done == total)
+                std::fputc('\n', stderr);
+        };
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    GeneratedLedger result;
+    if (!GenerateLedger(file, options, &result))
+        return 1;
+    printSummary(file, result, !options.key.isEmpty(), timer);
+    return 0;
+}
+
+int runDemo(const CliArgs &args)
+{
+    const QString file = args.file();
+    RefuseExistingFile(file, args.has(QStringLiteral("force")));
+    const QString key = NewLedgerKey();
+    QElapsedTimer timer;
+    timer.start();
+    GeneratedLedger result;
+    if (!BuildDemoLedger(file, key, &result))
+        return 1;
+    printSummary(file, result, !key.isEmpty(), timer);
+    return 0;
+}
+
+const CliCommand generate{"generate",
+                          "generate FILE --lines N [--years Y] [--accounts A] [--seed S] [--force]",
+                          "build a bakery group's ledger of N voucher lines over Y fiscal years (default 3) with "
+                          "A accounts (default 300); the same seed, the same ledger; encrypted with TARVO_NEW_PASSWORD",
+                          {"force"},
+                          &runGenerate};
+
+const CliCommand demo{"demo", "demo FILE [--force]",
+                      "build the sample bakery with about a year of vouchers up to today; encrypted with "
+                      "TARVO_NEW_PASSWORD",
+                      {"force"}, &runDemo};
+
+} // namespace
+
+} // namespace tarvo::cli
