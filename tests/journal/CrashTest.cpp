@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "JournalFixture.h"
 #include "journal/Journal.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
@@ -82,13 +83,8 @@ TEST(CrashTest, AKillAtAnyMomentLeavesWholeVouchersOnly)
         const std::vector<std::pair<float, const char *>> chart = {
             {1010, "Cash"}, {1020, "Bank"}, {4000, "Sales"}, {5000, "Purchases"}, {6000, "Rent"}};
         int category = 1;
-        for (const auto &[number, name] : chart) {
-            AccountRecord r;
-            r.Number = number;
-            r.Name = QString::fromUtf8(name);
-            r.Category = category++;
-            ASSERT_GT(journal.Accounts().SaveAccount(r, false), 0);
-        }
+        for (const auto &[number, name] : chart)
+            SaveTestAccount(journal.Accounts(), number, QString::fromUtf8(name), category++);
         journal.Control().SetAutoComplete(true);
     }
 

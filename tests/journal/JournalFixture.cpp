@@ -22,15 +22,20 @@ void JournalFixture::SetUp()
     ASSERT_TRUE(ui.messages().empty());
 }
 
-int JournalFixture::addAccount(float number, const QString &name, int category)
+int SaveTestAccount(AccountCore &accounts, float number, const QString &name, int category)
 {
     AccountRecord record;
     record.Number = number;
     record.Name = name;
     record.Category = category;
-    const int id = journal->Accounts().SaveAccount(record, false);
-    EXPECT_GT(id, 0);
+    const int id = accounts.SaveAccount(record, false);
+    EXPECT_GT(id, 0) << name.toStdString();
     return id;
+}
+
+int JournalFixture::addAccount(float number, const QString &name, int category)
+{
+    return SaveTestAccount(journal->Accounts(), number, name, category);
 }
 
 void JournalFixture::enter(int account, double amount, const QString &description)

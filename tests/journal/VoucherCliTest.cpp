@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "JournalFixture.h"
 #include "journal/Journal.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
@@ -24,11 +25,7 @@ protected:
         ScriptedUserInterface ui;
         Journal journal(Database::open(path, QString()));
         const auto add = [&](float number, const char *name, int category) {
-            AccountRecord r;
-            r.Number = number;
-            r.Name = QString::fromUtf8(name);
-            r.Category = category;
-            return journal.Accounts().SaveAccount(r, false);
+            return SaveTestAccount(journal.Accounts(), number, QString::fromUtf8(name), category);
         };
         add(1010, "Cash", 1);
         add(1020, "Bank", 1);
