@@ -80,9 +80,9 @@ void rawInsert(benchmark::State &state, const LedgerSpec &spec)
     const ControlCore control(copy.db());
     const int cash = control.CashJournalAccount();
     const QString date = DateText(control.FiscalYearEnds());
-    Statement insert = db.prepare(QStringLiteral(
-        "INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount, Cleared, Prior) "
-        "VALUES (?1, ?2, ?3, 'GJ-B', 'Counter takings', ?4, 0, 0)"));
+    Statement insert = db.prepare(
+        QStringLiteral("INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount, Cleared, Prior) "
+                       "VALUES (?1, ?2, ?3, 'GJ-B', 'Counter takings', ?4, 0, 0)"));
     int voucher = 1'000'000'000;
     measure(state, [&] {
         TransactionGuard guard(db);

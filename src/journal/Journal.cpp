@@ -71,7 +71,10 @@ PostResult ended(PostOutcome outcome)
     return result;
 }
 
-QString couldNotFind(int number) { return QStringLiteral("Couldn't find voucher number ") + QString::number(number); }
+QString couldNotFind(int number)
+{
+    return QStringLiteral("Couldn't find voucher number ") + QString::number(number);
+}
 
 // The leading whole number of a text, as the voucher number box gives it; 0 when none.
 int leadingNumber(const QString &text)
@@ -270,8 +273,9 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
 {
     const bool autoComplete = control_.AutoComplete();
     const auto record = [&](const VoucherLine &line) {
-        return TransactionRecord{number,       line.Account, request.Header.Date, request.Header.Folio,
-                                 line.Description, line.Amount, false,            false};
+        return TransactionRecord{
+            number, line.Account, request.Header.Date, request.Header.Folio, line.Description, line.Amount,
+            false,  false};
     };
     const auto storeRefused = [] { throw WriteRefused{}; };
     for (const VoucherLine &line : voucher.Lines()) {
@@ -303,16 +307,24 @@ void Journal::advanceCounters(const PostRequest &request)
     control_.NextVoucher(true);
     const QString &folio = request.Header.Folio;
     switch (request.Journal) {
-    case JournalMode::General: control_.SetLastGeneralFolio(folio); break;
+    case JournalMode::General:
+        control_.SetLastGeneralFolio(folio);
+        break;
     case JournalMode::CheckRegister:
         if (request.Deposit)
             control_.SetLastDepositFolio(folio);
         else if (const auto check = CheckNumberOf(folio))
             control_.SetLastCheckNumber(*check);
         break;
-    case JournalMode::Cash: control_.SetLastCashFolio(folio); break;
-    case JournalMode::CreditCard: control_.SetLastCreditCardFolio(folio); break;
-    case JournalMode::Sales: control_.SetLastSalesFolio(folio); break;
+    case JournalMode::Cash:
+        control_.SetLastCashFolio(folio);
+        break;
+    case JournalMode::CreditCard:
+        control_.SetLastCreditCardFolio(folio);
+        break;
+    case JournalMode::Sales:
+        control_.SetLastSalesFolio(folio);
+        break;
     }
     const QDate yearEnd = control_.FiscalYearEnds();
     if (transactions_.LatestActiveDate() > yearEnd)
@@ -336,8 +348,8 @@ std::optional<VoucherHeader> Journal::LoadVoucher(Voucher &voucher, int number)
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !transactions_.MoveUp())
             break;
-        lines.push_back({transactions_.ID(), transactions_.Account(), transactions_.Description(),
-                         transactions_.Amount()});
+        lines.push_back(
+            {transactions_.ID(), transactions_.Account(), transactions_.Description(), transactions_.Amount()});
     }
     voucher.Load(std::move(lines));
     return header;

@@ -44,8 +44,8 @@ bool AskBalancing();
 
 struct PostRequest {
     JournalMode Journal = JournalMode::General;
-    bool Deposit = false;  // a Check Register deposit
-    bool Editing = false;  // saving the edited posted voucher EditVoucher
+    bool Deposit = false; // a Check Register deposit
+    bool Editing = false; // saving the edited posted voucher EditVoucher
     int EditVoucher = 0;
     VoucherHeader Header;
     // The entry line as it stands; it is entered first when it holds a line.
@@ -64,8 +64,8 @@ enum class PostOutcome {
 
 struct PostResult {
     PostOutcome Outcome = PostOutcome::Refused;
-    int Voucher = 0;               // Written: the voucher's number
-    AmountSuggestion Suggestion;   // Returned: what the entry line suggests now
+    int Voucher = 0;                       // Written: the voucher's number
+    AmountSuggestion Suggestion;           // Returned: what the entry line suggests now
     std::optional<VoucherHeader> Reloaded; // Written in edit mode: the voucher as stored now, when it still exists
 };
 
@@ -76,7 +76,8 @@ struct ShownVoucher {
 };
 
 // Posting, loading, paging and deleting vouchers on the ledger's record objects (the main
-// window's own, so that the account it makes current is the one the window shows).
+// window's own, so that the account it makes current is the one the window shows; a journal
+// lives no longer than the objects it is given).
 //
 // Everything a posting or a save writes (the rows, the voucher counter, the journal's
 // folio or check number, the remembered descriptions, the moved fiscal year end) commits

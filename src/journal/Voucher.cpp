@@ -10,7 +10,10 @@ namespace tarvo {
 namespace {
 
 // The balance and every amount stay off the lowest value, whose opposite does not exist.
-bool fits(Currency amount) { return amount != Currency::min(); }
+bool fits(Currency amount)
+{
+    return amount != Currency::min();
+}
 
 QString resolved(const AccountResolver &account, int id, int fatalCode)
 {

@@ -19,8 +19,7 @@ constexpr int MaxFolioLength = 15;
 inline const QString MustSelectAccountText = QStringLiteral("You must select an account");
 inline const QString BalancingTakenText = QStringLiteral("The balancing entry has already been selected");
 inline const QString TooManyLinesText = QStringLiteral("A voucher can't hold more than 32,767 lines.");
-inline const QString DescriptionTooLongText =
-    QStringLiteral("A description can't be longer than 40 characters.");
+inline const QString DescriptionTooLongText = QStringLiteral("A description can't be longer than 40 characters.");
 
 // The entry line as the window holds it: the account found for it and the four boxes.
 struct EntryLine {

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JournalFixture.h"
-
 #include "ledger/ControlCore.h"
 #include "ledger/TransactionCore.h"
 
@@ -235,8 +234,8 @@ TEST_P(ChooseVoucherTest, ANumberTypedShowsTheNearestSensibleVoucher)
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ChooseVoucherTest,
                          ::testing::Values(ChooseCase{"3", 3, 0}, ChooseCase{"0", 5, 1}, ChooseCase{"", 5, 1},
-                                           ChooseCase{"9", 5, 2}, ChooseCase{"7", 5, 2},
-                                           ChooseCase{"4", 5, 1}, ChooseCase{"1", 2, 1}, ChooseCase{"5x", 5, 0}));
+                                           ChooseCase{"9", 5, 2}, ChooseCase{"7", 5, 2}, ChooseCase{"4", 5, 1},
+                                           ChooseCase{"1", 2, 1}, ChooseCase{"5x", 5, 0}));
 
 TEST_F(EditVoucherTest, DeleteVoucherAsksThenRemovesEveryRowAndShowsTheNextOne)
 {

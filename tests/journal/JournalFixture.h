@@ -14,7 +14,10 @@
 
 namespace tarvo::test {
 
-inline Currency Money(double units) { return Currency::fromRaw(static_cast<std::int64_t>(std::llround(units * 10000))); }
+inline Currency Money(double units)
+{
+    return Currency::fromRaw(static_cast<std::int64_t>(std::llround(units * 10000)));
+}
 
 // Saves an ordinary account (a refusal fails the test); its ID.
 int SaveTestAccount(AccountCore &accounts, float number, const QString &name, int category);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JournalFixture.h"
-
 #include "ledger/ControlCore.h"
 #include "ledger/LookupCore.h"
 #include "ledger/TransactionCore.h"
@@ -158,8 +157,8 @@ TEST_F(PostingTest, TheEntryLineIsTakenInFirst)
     EXPECT_EQ(journal->Finish(v, r).Outcome, PostOutcome::Returned);
     EXPECT_EQ(v.LineCount(), 1);
 
-    r.Entry = EntryLine{sales, QStringLiteral("4000 : Sales"), QStringLiteral("sold"), QString(),
-                        QStringLiteral("25.00")};
+    r.Entry =
+        EntryLine{sales, QStringLiteral("4000 : Sales"), QStringLiteral("sold"), QString(), QStringLiteral("25.00")};
     ASSERT_EQ(journal->Finish(v, r).Outcome, PostOutcome::Written);
     ASSERT_EQ(rows().size(), 2u);
     EXPECT_EQ(rows()[1].Description, QStringLiteral("sold"));

@@ -64,11 +64,11 @@ protected:
 
 TEST_F(VoucherCliTest, PostWritesTheVoucherAndVouchersListsIt)
 {
-    const RunResult first = post({QStringLiteral("--date"), QStringLiteral("2026-03-05"), QStringLiteral("--folio"),
-                                  QStringLiteral("GJ-7"), QStringLiteral("--description"), QStringLiteral("Till"),
-                                  QStringLiteral("--line"), QStringLiteral("1010:-100"), QStringLiteral("--line"),
-                                  QStringLiteral("4000:99.875:Sales: counter"), QStringLiteral("--line"),
-                                  QStringLiteral("1020.1:0.125")});
+    const RunResult first =
+        post({QStringLiteral("--date"), QStringLiteral("2026-03-05"), QStringLiteral("--folio"), QStringLiteral("GJ-7"),
+              QStringLiteral("--description"), QStringLiteral("Till"), QStringLiteral("--line"),
+              QStringLiteral("1010:-100"), QStringLiteral("--line"), QStringLiteral("4000:99.875:Sales: counter"),
+              QStringLiteral("--line"), QStringLiteral("1020.1:0.125")});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, QStringList{QStringLiteral("1")});
     EXPECT_TRUE(first.err.isEmpty()) << first.err.toStdString();

@@ -11,7 +11,10 @@ using namespace tarvo;
 
 namespace {
 
-Currency C(double units) { return Currency::fromRaw(static_cast<std::int64_t>(std::llround(units * 10000))); }
+Currency C(double units)
+{
+    return Currency::fromRaw(static_cast<std::int64_t>(std::llround(units * 10000)));
+}
 
 EntryLine debit(int account, const QString &amount, const QString &description = QString())
 {
@@ -37,9 +40,8 @@ protected:
     }
 
     test::ScriptedUserInterface ui;
-    QMap<int, QString> chart{{1, QStringLiteral("1010 : Cash")},
-                             {2, QStringLiteral("4000 : Sales")},
-                             {3, QStringLiteral("6000 : Rent")}};
+    QMap<int, QString> chart{
+        {1, QStringLiteral("1010 : Cash")}, {2, QStringLiteral("4000 : Sales")}, {3, QStringLiteral("6000 : Rent")}};
     Voucher v;
 };
 
@@ -81,8 +83,8 @@ class VoucherAmountTest : public VoucherTest, public ::testing::WithParamInterfa
 TEST_P(VoucherAmountTest, TheBoxesGiveTheSignedAmount)
 {
     const AmountCase &c = GetParam();
-    const Entered e = v.Enter({1, QStringLiteral("1010 : Cash"), QString(), QString::fromUtf8(c.debit),
-                               QString::fromUtf8(c.credit)});
+    const Entered e =
+        v.Enter({1, QStringLiteral("1010 : Cash"), QString(), QString::fromUtf8(c.debit), QString::fromUtf8(c.credit)});
     ASSERT_EQ(e.Result, EnterResult::Entered);
     EXPECT_EQ(v.Line(0).Amount, C(c.amount));
     EXPECT_EQ(v.BalancingLine(), c.amount == 0 ? 0 : -1);
@@ -148,19 +150,18 @@ TEST_P(VoucherRefusalTest, ARefusedLineChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Entry, VoucherRefusalTest,
-    ::testing::Values(
-        RefusalCase{"NoAccount", credit(0, QString()), EnterResult::NoAccount, MustSelectAccountText},
-        // Without an account the line could never be shown or posted, so an amount does not help.
-        RefusalCase{"NoAccountWithAmount", credit(0, QStringLiteral("5")), EnterResult::NoAccount,
-                    MustSelectAccountText},
-        RefusalCase{"AmountBeyondCurrency", credit(2, QStringLiteral("1000000000000000")), EnterResult::TooLarge,
-                    AmountTooLargeText},
-        RefusalCase{"BalanceBeyondCurrency", debit(2, QStringLiteral("922337203685477")), EnterResult::TooLarge,
-                    AmountTooLargeText},
-        RefusalCase{"LowestValue", credit(2, QStringLiteral("-922337203685477.5808")), EnterResult::TooLarge,
-                    AmountTooLargeText},
-        RefusalCase{"LongDescription", credit(2, QStringLiteral("5"), QString(41, QLatin1Char('d'))),
-                    EnterResult::DescriptionTooLong, DescriptionTooLongText}),
+    ::testing::Values(RefusalCase{"NoAccount", credit(0, QString()), EnterResult::NoAccount, MustSelectAccountText},
+                      // Without an account the line could never be shown or posted, so an amount does not help.
+                      RefusalCase{"NoAccountWithAmount", credit(0, QStringLiteral("5")), EnterResult::NoAccount,
+                                  MustSelectAccountText},
+                      RefusalCase{"AmountBeyondCurrency", credit(2, QStringLiteral("1000000000000000")),
+                                  EnterResult::TooLarge, AmountTooLargeText},
+                      RefusalCase{"BalanceBeyondCurrency", debit(2, QStringLiteral("922337203685477")),
+                                  EnterResult::TooLarge, AmountTooLargeText},
+                      RefusalCase{"LowestValue", credit(2, QStringLiteral("-922337203685477.5808")),
+                                  EnterResult::TooLarge, AmountTooLargeText},
+                      RefusalCase{"LongDescription", credit(2, QStringLiteral("5"), QString(41, QLatin1Char('d'))),
+                                  EnterResult::DescriptionTooLong, DescriptionTooLongText}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(VoucherTest, AVoucherHoldsAtMost32767Lines)

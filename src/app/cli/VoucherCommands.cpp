@@ -62,7 +62,8 @@ int accountNumbered(AccountCore &accounts, ControlCore &control, const QString &
         throw CliError(QStringLiteral("--line: account %1 is a master account; post to its sub accounts")
                            .arg(AccountNumberText(number)));
     if (accounts.ID() == control.PLAccount())
-        throw CliError(QStringLiteral("--line: account %1 is the profit and loss account").arg(AccountNumberText(number)));
+        throw CliError(
+            QStringLiteral("--line: account %1 is the profit and loss account").arg(AccountNumberText(number)));
     return accounts.ID();
 }
 
@@ -121,11 +122,15 @@ int runPost(const CliArgs &args)
 
     const PostResult result = journal.Finish(voucher, request);
     switch (result.Outcome) {
-    case PostOutcome::Written: Out(QString::number(result.Voucher)); return 0;
-    case PostOutcome::Discarded: throw CliError(QStringLiteral("nothing to post: no line has an amount"));
+    case PostOutcome::Written:
+        Out(QString::number(result.Voucher));
+        return 0;
+    case PostOutcome::Discarded:
+        throw CliError(QStringLiteral("nothing to post: no line has an amount"));
     case PostOutcome::Refused:
     case PostOutcome::Returned:
-    case PostOutcome::Failed: break;
+    case PostOutcome::Failed:
+        break;
     }
     return AlreadyReported;
 }
