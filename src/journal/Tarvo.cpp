@@ -1406,8 +1406,11 @@ void Tarvo::EnterEditMode()
     StateBox->setText(QStringLiteral("EDITING VOUCHER"));
     SetVoucherNumberLocked(false);
     const int last = Control->NextVoucher(false) - 1;
-    Spin->setRange(1, last);
-    ShowSpin(last);
+    {
+        const QSignalBlocker quiet(Spin);
+        Spin->setRange(1, last);
+        Spin->setValue(last);
+    }
     Spin->show();
     CancelButton->setText(QStringLiteral("&Cancel Changes"));
     EditVoucher = last;

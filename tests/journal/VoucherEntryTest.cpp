@@ -338,7 +338,7 @@ TEST_F(EntryWindow, PageKeysStepThroughTheChartAndQuestionMarkOpensThePicker)
     });
     type("?");
     EXPECT_EQ(box("AccountBox")->text(), "4000 : Sales");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return focused() == QLatin1String("AccountBox"); }));
+    EXPECT_EQ(window->focusWidget(), box("AccountBox"));
 }
 
 TEST_F(EntryWindow, AnEmptyChartTakesNoKeysInTheAccountAndAmountBoxes)
@@ -436,7 +436,7 @@ TEST_F(EntryWindow, BoxesHoldWhatTheirColumnsHoldAndTooLargeAnAmountIsRefused)
 TEST_F(EntryWindow, DoubleClickAfterADeletionPicksTheLineShownInTheRow)
 {
     open();
-    line("1010", "10");
+    line("1010", "10"); // a debit; the next line is offered the credit side
     line("1020", "20");
     line("2010", "30");
     doubleClickRow(0);
@@ -458,7 +458,7 @@ TEST_F(EntryWindow, DoubleClickAfterADeletionPicksTheLineShownInTheRow)
     focus("DebitBox");
     fill("35");
     EXPECT_EQ(gridRow(1), (QStringList{"2010 : Company Card", "", "35.00", ""}));
-    EXPECT_EQ(probe().voucher().RunningBalance(), Money(-55));
+    EXPECT_EQ(probe().voucher().RunningBalance(), Money(-15)); // 20 credit, 35 debit
 }
 
 TEST_F(EntryWindow, CancelAsksBeforeDroppingTheVoucher)
@@ -737,7 +737,7 @@ TEST_F(EditMode, SpinDingsWhileALineIsPicked)
 struct ChooseCase {
     const char *typed;
     int shown;
-    int dings;
+    int dings; // a warning sounds too
     const char *warning;
 };
 
@@ -758,7 +758,7 @@ TEST_P(ChooseVoucher, ByNumberInTheVoucherBox)
 INSTANTIATE_TEST_SUITE_P(Numbers, ChooseVoucher,
                          ::testing::Values(ChooseCase{"2", 2, 0, nullptr}, ChooseCase{"99", 4, 1, nullptr},
                                            ChooseCase{"0", 4, 1, nullptr},
-                                           ChooseCase{"3", 4, 0, "Couldn't find voucher number 3"}));
+                                           ChooseCase{"3", 4, 1, "Couldn't find voucher number 3"}));
 
 TEST_F(EditMode, DeletingOneLineAndChangingTheDateRewritesTheVoucher)
 {
@@ -843,6 +843,7 @@ TEST_F(EntryWindow, AVoucherOfOneRowCannotBeLoadedNorSavedOver)
     entry("mnuJournalEdit")->trigger();
     EXPECT_EQ(ui.texts(), QStringList{"Couldn't find voucher number 2"});
     EXPECT_EQ(grid()->rowCount(), 0);
+    ui.clear();
     click("FinishButton");
     EXPECT_EQ(ui.dings(), 1);
     EXPECT_EQ(stored().size(), 3u);
