@@ -209,6 +209,8 @@ Tarvo::Tarvo(QWidget *parent) : QMainWindow(parent)
         arrangeNormal();
     showSettingMarks();
     UpdateCommands();
+    // A voucher starts at its date: the window opens with the cursor there.
+    DateBox->setFocus();
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { ShowHelpContext(this, MainWindowHelp); });
 }
@@ -356,6 +358,7 @@ void Tarvo::ShowJournalChoices()
 void Tarvo::ShowAccount()
 {
     AccountBox->setText(Poster->AccountText());
+    AccountBox->setCursorPosition(0); // the number first, when the name is longer than the box
     AccountShown = Accounts->ID();
     AccountTyped = false;
 }
@@ -626,6 +629,7 @@ void Tarvo::createControls()
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
+    Grid->setWordWrap(false); // a long account name is cut short, rows keep one height
     Grid->horizontalHeader()->setStretchLastSection(false);
     for (int c = 0; c < static_cast<int>(GridColumns.size()); ++c) {
         auto *heading = new QTableWidgetItem(QLatin1String(GridColumns[c].heading));
@@ -745,6 +749,8 @@ void Tarvo::arrangeNormal()
     StateBox->setFixedWidth(TwipsToPixels(2310, this));
     Toolbar1->addWidget(StateBox);
 
+    // The up-down control pages; the voucher number box beside it shows the number.
+    Spin->setFixedWidth(std::max(TwipsToPixels(240, this), 18));
     // The two sign buttons are square beside their boxes.
     for (QPushButton *side : {FolioIncrementButton, AccountSearchButton})
         side->setFixedWidth(std::max(FolioBox->sizeHint().height(), TwipsToPixels(330, this)));
@@ -1276,6 +1282,7 @@ EntryLine Tarvo::CurrentEntry() const
 void Tarvo::ShowEntryLine(const EntryLine &entry)
 {
     AccountBox->setText(entry.AccountText);
+    AccountBox->setCursorPosition(0);
     AccountShown = entry.Account;
     AccountTyped = false;
     CurrentDescriptionBox->setText(entry.Description);
@@ -1685,6 +1692,10 @@ bool Tarvo::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (QWidget *box = entryBoxOf(watched)) {
+        // The date picker would keep Alt with a letter for itself; the menus' keys must reach them.
+        if (box == DateBox && event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::AltModifier))
+            return true;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (HandleKey(box, static_cast<QKeyEvent *>(event)))
