@@ -11,6 +11,7 @@
 #include "shell/Formats.h"
 #include "shell/UserInterface.h"
 
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 #include <cstdlib>
@@ -272,6 +273,7 @@ bool Journal::validTexts(const Voucher &voucher, const VoucherHeader &header) co
 void Journal::write(const Voucher &voucher, const PostRequest &request, int number)
 {
     const bool autoComplete = control_.AutoComplete();
+    QSet<QString> asked;
     const auto record = [&](const VoucherLine &line) {
         return TransactionRecord{
             number, line.Account, request.Header.Date, request.Header.Folio, line.Description, line.Amount,
@@ -284,8 +286,12 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
                 continue;
             if (!transactions_.AddTransaction(record(line)))
                 storeRefused();
-            if (autoComplete && lookup_.Lookup(line.Description) < 1)
-                lookup_.Add(line.Description);
+            // Lines often share the voucher's description: ask about each text once.
+            if (autoComplete && !asked.contains(line.Description)) {
+                asked.insert(line.Description);
+                if (lookup_.Lookup(line.Description) < 1)
+                    lookup_.Add(line.Description);
+            }
         } else if (line.Deleted) {
             transactions_.SetID(line.ID);
             if (transactions_.ID() != line.ID)
