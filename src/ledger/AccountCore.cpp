@@ -3,8 +3,10 @@
 
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "ledger/SqlDialect.h"
 #include "shell/UserInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -67,8 +69,9 @@ StoredAccount readStored(const std::shared_ptr<Database> &db, int id)
 // account being saved.
 std::optional<int> categoryBefore(const std::shared_ptr<Database> &db, float n, std::int64_t id, int self)
 {
-    Statement s = db->prepare(QStringLiteral("SELECT [Category] FROM [Accounts] WHERE ([Number] < ?1 OR ([Number] = ?1 "
-                                             "AND [ID] < ?2)) AND [ID] <> ?3 ORDER BY [Number] DESC, [ID] DESC LIMIT 1"));
+    Statement s =
+        db->prepare(QStringLiteral("SELECT [Category] FROM [Accounts] WHERE ([Number] < ?1 OR ([Number] = ?1 "
+                                   "AND [ID] < ?2)) AND [ID] <> ?3 ORDER BY [Number] DESC, [ID] DESC LIMIT 1"));
     s.bind(1, SqlValue(n)).bindInt64(2, id).bindInt64(3, self);
     if (!s.step())
         return std::nullopt;
@@ -129,8 +132,8 @@ QString AccountCore::Index() const
 
 int AccountCore::Transactions() const
 {
-    return intValue(db_->queryValue(
-        QStringLiteral("SELECT COUNT (*) AS Total FROM [Transactions] WHERE [Account] = ") + number(ID())));
+    return intValue(db_->queryValue(QStringLiteral("SELECT COUNT (*) AS Total FROM [Transactions] WHERE [Account] = ") +
+                                    number(ID())));
 }
 
 float AccountCore::Number() const
@@ -258,8 +261,13 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
         return 0;
     }
 
+    if (hasFraction(n) && existing && stored.master && CountSubAccounts(record.ID) > 0) {
+        // Its sub accounts would be left under a number that is not theirs.
+        Inform(QStringLiteral("A master account can't become a sub account"));
+        return 0;
+    }
     if (hasFraction(n)) {
-        record.Parent = AttachToMaster(n, false);
+        record.Parent = AttachToMaster(record, false);
         if (record.Parent == 0) {
             Inform(QStringLiteral("This sub account has no master account. ") +
                    QStringLiteral("You must create a master account first."));
@@ -274,7 +282,7 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
                            MessageButtons::YesNo);
             if (answer != Answer::Yes) {
                 record.Parent = 0;
-                AttachToMaster(n, true);
+                AttachToMaster(record, true);
                 return 0;
             }
             const int subID = existing ? record.ID : control_.NextAccountID(false);
@@ -298,7 +306,8 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
         record.Reconcilable = false;
     }
     if (record.Reconcilable && type != 1 && type != 2) {
-        Inform(QStringLiteral("Only an asset or liability account can be reconcilable. ") + QStringLiteral("Changing."));
+        Inform(QStringLiteral("Only an asset or liability account can be reconcilable. ") +
+               QStringLiteral("Changing."));
         record.Reconcilable = false;
     }
 
@@ -380,62 +389,97 @@ int AccountCore::ActiveAccountsForCategory(int category) const
                                     QStringLiteral(" AND [Parent] < 1 AND ([MonthBalance] + [YTDBalance] <> 0);")));
 }
 
-void AccountCore::SumAllAccounts(const QDate &urDate, const QDate &firstDate, const QDate &lastDate,
-                                 bool balanceSheet)
+void AccountCore::SumAllAccounts(const QDate &urDate, const QDate &firstDate, const QDate &lastDate, bool balanceSheet)
 {
-    // One transaction for every rewrite: one sync instead of one per account.
+    // The figures are those of zeroing every account, writing each account's SumAccount
+    // results and then each master's SumSubAccounts; here the sums run as statements
+    // prepared once and bound per account, a master's figures come from one grouped query,
+    // and only rows whose figures change are written, all in one transaction.
     TransactionGuard guard(*db_);
-    db_->execute(QStringLiteral("UPDATE [Accounts] SET [YTDBalance] = 0, [MonthBalance] = 0;"));
+    const auto prepareSum = [this](const QDate &ur, const QDate &first, const QDate &last) {
+        return db_->prepare(SqlDialect::Translate(SumAccountText(QStringLiteral("?"), ur, first, last)));
+    };
+    Statement allBefore = prepareSum(QDate(), firstDate, QDate());
+    Statement sinceStart = prepareSum(urDate, firstDate, QDate());
+    Statement inPeriod = prepareSum(QDate(), firstDate, lastDate);
+    const auto sum = [](Statement &s, std::int64_t account) {
+        s.bindInt64(1, account);
+        const Currency total = s.step() ? Currency::fromRaw(s.int64(0)) : Currency();
+        s.reset();
+        return total;
+    };
+    Statement write =
+        db_->prepare(QStringLiteral("UPDATE [Accounts] SET [YTDBalance] = ?1, [MonthBalance] = ?2 WHERE [ID] = ?3"));
+    const auto store = [&write](std::int64_t account, Currency ytd, Currency month) {
+        write.bind(1, ytd).bind(2, month).bindInt64(3, account);
+        write.run();
+    };
+
+    struct Figures {
+        std::int64_t id;
+        Currency ytd, month;
+        bool changed;
+    };
+    std::vector<Figures> figures;
     Currency p1, p2;
-    SelectActiveAccounts(false);
-    Cursor &accounts = rs_.cursor();
-    for (bool ok = accounts.first(); ok; ok = accounts.next()) {
-        const int id = intValue(accounts.value(QStringLiteral("ID")));
-        const bool income = isIncomeType(intValue(accounts.value(QStringLiteral("Type"))));
-        const Currency before = balanceSheet && !income ? transactions_.SumAccount(id, QDate(), firstDate, QDate())
-                                                        : transactions_.SumAccount(id, urDate, firstDate, QDate());
-        const Currency within = transactions_.SumAccount(id, QDate(), firstDate, lastDate);
-        if (before.isZero() && within.isZero())
-            continue;
+    Statement accounts = db_->prepare(QStringLiteral(
+        "SELECT [ID], [Type], [YTDBalance], [MonthBalance] FROM [Accounts] WHERE [Master] = 0 ORDER BY [Number]"));
+    while (accounts.step()) {
+        const std::int64_t id = accounts.int64(0);
+        const bool income = isIncomeType(static_cast<int>(accounts.int64(1)));
+        const Currency before = sum(balanceSheet && !income ? allBefore : sinceStart, id);
+        const Currency within = sum(inPeriod, id);
         if (income) {
             p1 += before;
             p2 += within;
         }
-        accounts.update({{QStringLiteral("YTDBalance"), before}, {QStringLiteral("MonthBalance"), within}});
+        figures.push_back({id, before, within, before.raw() != accounts.int64(2) || within.raw() != accounts.int64(3)});
     }
 
     const int pl = control_.PLAccount();
+    if (pl != 0) {
+        const auto it = std::find_if(figures.begin(), figures.end(), [pl](const Figures &f) { return f.id == pl; });
+        if (it == figures.end())
+            AccountNotFound(22);
+        *it = {pl, p1, p2, true};
+    }
+    for (const Figures &f : figures) {
+        if (f.changed)
+            store(f.id, f.ytd, f.month);
+    }
+    db_->execute(QStringLiteral("UPDATE [Accounts] SET [YTDBalance] = 0, [MonthBalance] = 0 WHERE [Master] = True AND "
+                                "([YTDBalance] <> 0 OR [MonthBalance] <> 0);"));
     if (pl == 0) {
+        SelectActiveAccounts(false);
         guard.commit();
         Inform(QStringLiteral("You MUST identify a profit and loss account before you can proceed"));
         return;
     }
-    if (!rs_.query()->findFirst(QStringLiteral("ID = ") + number(pl)))
-        AccountNotFound(22);
-    accounts.update({{QStringLiteral("YTDBalance"), p1}, {QStringLiteral("MonthBalance"), p2}});
 
-    SelectActiveAccounts(true);
-    Cursor &masters = rs_.cursor();
-    for (bool ok = masters.first(); ok; ok = masters.next()) {
-        const int id = intValue(masters.value(QStringLiteral("ID")));
-        masters.update({{QStringLiteral("YTDBalance"), transactions_.SumSubAccounts(id, QStringLiteral("YTDBalance"))},
-                        {QStringLiteral("MonthBalance"),
-                         transactions_.SumSubAccounts(id, QStringLiteral("MonthBalance"))}});
+    Statement subs = db_->prepare(QStringLiteral(
+        "SELECT [Parent], SUM([YTDBalance]), SUM([MonthBalance]) FROM [Accounts] WHERE [Parent] IN (SELECT [ID] FROM "
+        "[Accounts] WHERE [Master] = 1) GROUP BY [Parent]"));
+    while (subs.step()) {
+        const Currency ytd = Currency::fromRaw(subs.int64(1)), month = Currency::fromRaw(subs.int64(2));
+        if (!ytd.isZero() || !month.isZero())
+            store(subs.int64(0), ytd, month);
     }
+    SelectActiveAccounts(true);
     guard.commit();
 }
 
 Currency AccountCore::SumRevenueAccounts() const
 {
     return Currency::fromRaw(
-        db_->queryValue(QStringLiteral("SELECT SUM (YTDBalance + MonthBalance) AS Total FROM [Accounts] Where [Type] = ") +
-                        number(4) + QStringLiteral(" AND [Parent] < 1;"))
+        db_->queryValue(
+               QStringLiteral("SELECT SUM (YTDBalance + MonthBalance) AS Total FROM [Accounts] Where [Type] = ") +
+               number(4) + QStringLiteral(" AND [Parent] < 1;"))
             .toInt64());
 }
 
 bool AccountCore::IsDuplicateNumber(const AccountRecord &record, bool editing)
 {
-    if (editing && readStored(db_, record.ID).number == record.Number)
+    if (editing && record.ID != 0 && readStored(db_, record.ID).number == record.Number)
         return false;
     // A cursor of its own, so the record set keeps its position and index.
     TableCursor byNumber(db_, AccountsTable);
@@ -474,11 +518,12 @@ bool AccountCore::IsOutOfSequence(const AccountRecord &record)
     return before && sequence < categorySequence(*before);
 }
 
-int AccountCore::AttachToMaster(float subNumber, bool undo)
+int AccountCore::AttachToMaster(const AccountRecord &record, bool undo)
 {
     QueryCursor master(db_, QStringLiteral("SELECT * FROM [Accounts] WHERE [Number] = ") +
-                                number(static_cast<long long>(std::floor(subNumber))));
-    if (!master.first())
+                                number(static_cast<long long>(std::floor(record.Number))));
+    // An account edited into a sub number of its own is not its own master.
+    if (!master.first() || (record.ID != 0 && master.integer(QStringLiteral("ID")) == record.ID))
         return 0;
     if (undo) {
         if (attachSetFlag_)

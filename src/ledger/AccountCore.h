@@ -92,9 +92,10 @@ public:
 private:
     bool IsDuplicateNumber(const AccountRecord &record, bool editing);
     bool IsOutOfSequence(const AccountRecord &record);
-    // Marks the account numbered by the sub number's integer part as a master and returns its
-    // ID (0 when there is none); with undo, takes back the flag that attaching set.
-    int AttachToMaster(float subNumber, bool undo);
+    // Marks the account numbered by the integer part of the record's number as a master and
+    // returns its ID (0 when there is none, or it is the record's own account); with undo,
+    // takes back the flag that attaching set.
+    int AttachToMaster(const AccountRecord &record, bool undo);
     void RenumberSubAccounts(int master, float newNumber);
     void ReleaseMaster(int master);
     int CountSubAccounts(int master) const;

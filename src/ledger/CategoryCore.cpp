@@ -21,8 +21,8 @@ int intValue(const SqlValue &value)
 CategoryCore::CategoryCore() : CategoryCore(RequireLedger()) {}
 
 CategoryCore::CategoryCore(std::shared_ptr<Database> db)
-    : db_(db), control_(db), rs_(std::move(db), QStringLiteral("Categories"), SequenceIndex,
-                                 [this] { ShowNoCurrentRecord(); })
+    : db_(db), control_(db),
+      rs_(std::move(db), QStringLiteral("Categories"), SequenceIndex, [this] { ShowNoCurrentRecord(); })
 {
     rs_.firstCurrent();
 }
@@ -96,36 +96,22 @@ QString CategoryCore::Name() const
 
 bool CategoryCore::FirstRecord()
 {
-    if (rs_.firstCurrent())
-        return true;
-    ShowNoRecords();
-    return false;
+    return rs_.firstCurrent() || noRows();
 }
 
 bool CategoryCore::LastRecord()
 {
-    if (rs_.lastCurrent())
-        return true;
-    ShowNoRecords();
-    return false;
+    return rs_.lastCurrent() || noRows();
 }
 
 bool CategoryCore::MoveUp()
 {
-    if (rs_.moveNext())
-        return true;
-    if (!rs_.hasCurrent())
-        ShowNoRecords();
-    return false;
+    return rs_.moveNext() || noRows();
 }
 
 bool CategoryCore::MoveDown()
 {
-    if (rs_.movePrevious())
-        return true;
-    if (!rs_.hasCurrent())
-        ShowNoRecords();
-    return false;
+    return rs_.movePrevious() || noRows();
 }
 
 bool CategoryCore::SaveCategory(CategoryRecord &record)
@@ -182,6 +168,13 @@ bool CategoryCore::DeleteRecord()
     rs_.position().deleteCurrent();
     rs_.moveNext();
     return true;
+}
+
+bool CategoryCore::noRows() const
+{
+    if (!rs_.hasCurrent())
+        ShowNoRecords();
+    return false;
 }
 
 void CategoryCore::ShowNoRecords() const

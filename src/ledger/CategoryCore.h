@@ -60,6 +60,8 @@ public:
 private:
     void ShowNoRecords() const;
     void ShowNoCurrentRecord() const;
+    // After a move that found no row: ShowNoRecords when no row is current; always false.
+    bool noRows() const;
 
     std::shared_ptr<Database> db_;
     ControlCore control_;

@@ -35,9 +35,7 @@ int LookupCore::Lookup(const QString &prefix)
     // user is just a character.
     rs_.openQuery(QStringLiteral("SELECT * FROM [Lookup] WHERE [Name] LIKE ? ESCAPE '\\' ORDER BY [Name];"),
                   {SqlDialect::LikePrefix(prefix)});
-    rs_.clearCurrent();
-    if (rs_.cursor().last())
-        rs_.takePosition();
+    rs_.lastCurrent();
     return static_cast<int>(rs_.cursor().recordCount());
 }
 

@@ -40,7 +40,6 @@ public:
     bool MoveUp();
 
 private:
-
     std::shared_ptr<Database> db_;
     RecordSet rs_;
 };

@@ -60,9 +60,9 @@ bool RecordSet::makeCurrent(std::int64_t key)
     return false;
 }
 
-bool RecordSet::firstCurrent()
+bool RecordSet::endCurrent(bool first)
 {
-    if (cursor().first()) {
+    if (first ? cursor().first() : cursor().last()) {
         takePosition();
         return true;
     }
@@ -70,41 +70,13 @@ bool RecordSet::firstCurrent()
     return false;
 }
 
-bool RecordSet::lastCurrent()
+bool RecordSet::step(bool forward)
 {
-    if (cursor().last()) {
+    if (forward ? cursor().next() : cursor().previous()) {
         takePosition();
         return true;
     }
-    current_.reset();
-    return false;
-}
-
-bool RecordSet::moveNext()
-{
-    Cursor &c = cursor();
-    if (c.next()) {
-        takePosition();
-        return true;
-    }
-    if (c.last())
-        takePosition();
-    else
-        current_.reset();
-    return false;
-}
-
-bool RecordSet::movePrevious()
-{
-    Cursor &c = cursor();
-    if (c.previous()) {
-        takePosition();
-        return true;
-    }
-    if (c.first())
-        takePosition();
-    else
-        current_.reset();
+    endCurrent(!forward);
     return false;
 }
 
@@ -133,8 +105,8 @@ bool IsZeroDate(const QDate &date)
 
 QString AccountNumberText(float number)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 

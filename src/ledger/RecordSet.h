@@ -58,13 +58,15 @@ public:
     // current row) when the record set does not hold it.
     bool makeCurrent(std::int64_t key);
 
-    // The first row becomes current (none when there are no rows); whether there was one.
-    bool firstCurrent();
-    bool lastCurrent();
+    // The first (last) row becomes current, none when there are no rows; whether there was one.
+    bool endCurrent(bool first);
+    bool firstCurrent() { return endCurrent(true); }
+    bool lastCurrent() { return endCurrent(false); }
     // The next (previous) row becomes current. Past the end (beginning) the last (first) row
     // stays current and the result is false; with no rows none is current.
-    bool moveNext();
-    bool movePrevious();
+    bool step(bool forward);
+    bool moveNext() { return step(true); }
+    bool movePrevious() { return step(false); }
 
     // The record set, standing on the current row when it had moved off the rows.
     Cursor &position() const;

@@ -54,6 +54,24 @@ void showEngineError(const DbError &error)
 
 } // namespace
 
+QString SumAccountText(const QString &account, const QDate &urDate, const QDate &firstDate, const QDate &lastDate)
+{
+    QString sql = QStringLiteral("SELECT SUM (Amount) AS Total FROM [Transactions] Where [Account] = ") + account;
+    const bool ur = !IsZeroDate(urDate), first = !IsZeroDate(firstDate), last = !IsZeroDate(lastDate);
+    if (!ur && !first && !last) {
+        // every amount of the account
+    } else if (first && !ur && !last) {
+        sql += QStringLiteral(" AND [Date] < ") + sqlDate(firstDate);
+    } else if (ur && first && !last) {
+        sql +=
+            QStringLiteral(" AND [Date] >= ") + sqlDate(urDate) + QStringLiteral(" AND [Date] < ") + sqlDate(firstDate);
+    } else {
+        sql += QStringLiteral(" AND [Date] >= ") + sqlDate(firstDate) + QStringLiteral(" AND DATE <= ") +
+               sqlDate(lastDate);
+    }
+    return sql;
+}
+
 TransactionCore::TransactionCore() : TransactionCore(RequireLedger()) {}
 
 TransactionCore::TransactionCore(std::shared_ptr<Database> db)
@@ -181,8 +199,9 @@ int TransactionCore::SetSQL(const QString &sql)
 
 int TransactionCore::SelectTransactionsBetween(const QDate &first, const QDate &last)
 {
-    const int n = select(QStringLiteral("SELECT * FROM [Transactions] WHERE [Date] >= ") + sqlDate(first) +
-                         QStringLiteral(" AND [Date] <= ") + sqlDate(last) + QStringLiteral(" ORDER BY [Voucher], [ID];"));
+    const int n =
+        select(QStringLiteral("SELECT * FROM [Transactions] WHERE [Date] >= ") + sqlDate(first) +
+               QStringLiteral(" AND [Date] <= ") + sqlDate(last) + QStringLiteral(" ORDER BY [Voucher], [ID];"));
     if (n > 0 && rs_.cursor().last())
         rs_.takePosition();
     return n;
@@ -205,20 +224,7 @@ int TransactionCore::CountAccountsBetween(const QDate &first, const QDate &last)
 Currency TransactionCore::SumAccount(int account, const QDate &urDate, const QDate &firstDate,
                                      const QDate &lastDate) const
 {
-    QString sql = QStringLiteral("SELECT SUM (Amount) AS Total FROM [Transactions] Where [Account] = ") + number(account);
-    const bool ur = !IsZeroDate(urDate), first = !IsZeroDate(firstDate), last = !IsZeroDate(lastDate);
-    if (!ur && !first && !last) {
-        // every amount of the account
-    } else if (first && !ur && !last) {
-        sql += QStringLiteral(" AND [Date] < ") + sqlDate(firstDate);
-    } else if (ur && first && !last) {
-        sql += QStringLiteral(" AND [Date] >= ") + sqlDate(urDate) + QStringLiteral(" AND [Date] < ") +
-               sqlDate(firstDate);
-    } else {
-        sql += QStringLiteral(" AND [Date] >= ") + sqlDate(firstDate) + QStringLiteral(" AND DATE <= ") +
-               sqlDate(lastDate);
-    }
-    return sumOf(db_->queryValue(sql));
+    return sumOf(db_->queryValue(SumAccountText(number(account), urDate, firstDate, lastDate)));
 }
 
 Currency TransactionCore::SumSubAccounts(int account, const QString &column) const
@@ -229,7 +235,8 @@ Currency TransactionCore::SumSubAccounts(int account, const QString &column) con
 
 Currency TransactionCore::SumClearedAccount(int account, const QDate &date) const
 {
-    QString sql = QStringLiteral("SELECT SUM (Amount) AS Total FROM [Transactions] Where [Account] = ") + number(account);
+    QString sql =
+        QStringLiteral("SELECT SUM (Amount) AS Total FROM [Transactions] Where [Account] = ") + number(account);
     if (!IsZeroDate(date))
         sql += QStringLiteral(" AND [Date] <= ") + sqlDate(date);
     sql += QStringLiteral(" AND [Cleared] = True;");
@@ -289,7 +296,7 @@ bool TransactionCore::MoveDown()
 {
     if (rs_.movePrevious())
         return true;
-    if (!rs_.hasCurrent())
+    if (!rs_.hasCurrent()) // there are no rows
         ShowNoRecords();
     return false;
 }

@@ -10,6 +10,10 @@
 
 namespace tarvo {
 
+// The SQL text of SumAccount, with account written as given (its digits, or "?" for a
+// statement that binds it).
+QString SumAccountText(const QString &account, const QDate &urDate, const QDate &firstDate, const QDate &lastDate);
+
 // One voucher line as AddTransaction and UpdateTransaction take it. A credit is positive,
 // a debit negative.
 struct TransactionRecord {

@@ -193,6 +193,9 @@ TEST_F(Accounts, RefusedQueryChangesNothing)
     EXPECT_EQ(a.Index(), "");
     EXPECT_EQ(a.SetSQL(QStringLiteral("SELECT * FROM [Accounts] WHERE [Number] > 5000;")), 0);
     EXPECT_EQ(a.ID(), 0);
+    ASSERT_TRUE(a.MoveToNumber(1000, true));
+    EXPECT_EQ(a.SelectActiveAccounts(true), 0); // a chart without masters
+    EXPECT_EQ(a.ID(), 0);
 }
 
 TEST_F(Accounts, CountsOfTransactionsAndActiveAccounts)

@@ -82,31 +82,30 @@ TEST_P(CategoryPlacement, SavedCategoryEndsTheRunOfItsType)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CategoryPlacement,
-    ::testing::Values(
-        PlacementCase{"NewCapital",
-                      false,
-                      category(3, "RETAINED EARNINGS"),
-                      4,
-                      {"1 ASSETS", "2 LIABILITIES", "3 EQUITY", "4 RETAINED EARNINGS", "5 REVENUE",
-                       "6 COST OF GOODS SOLD", "7 EXPENSES"}},
-        PlacementCase{"NewExpense",
-                      true,
-                      category(6, "OVERHEADS"),
-                      8,
-                      {"1 ASSETS", "2 FIXED ASSETS", "3 LIABILITIES", "4 EQUITY", "5 REVENUE", "6 COST OF GOODS SOLD",
-                       "7 EXPENSES", "8 OVERHEADS"}},
-        PlacementCase{"RenamedFirstAsset",
-                      true,
-                      category(1, "CURRENT ASSETS", 1),
-                      3,
-                      {"2 FIXED ASSETS", "3 CURRENT ASSETS", "4 LIABILITIES", "5 EQUITY", "6 REVENUE",
-                       "7 COST OF GOODS SOLD", "8 EXPENSES"}},
-        PlacementCase{"RetypedToRevenue",
-                      true,
-                      category(4, "OTHER INCOME", 7),
-                      6,
-                      {"1 ASSETS", "3 LIABILITIES", "4 EQUITY", "5 REVENUE", "6 OTHER INCOME",
-                       "7 COST OF GOODS SOLD", "8 EXPENSES"}}),
+    ::testing::Values(PlacementCase{"NewCapital",
+                                    false,
+                                    category(3, "RETAINED EARNINGS"),
+                                    4,
+                                    {"1 ASSETS", "2 LIABILITIES", "3 EQUITY", "4 RETAINED EARNINGS", "5 REVENUE",
+                                     "6 COST OF GOODS SOLD", "7 EXPENSES"}},
+                      PlacementCase{"NewExpense",
+                                    true,
+                                    category(6, "OVERHEADS"),
+                                    8,
+                                    {"1 ASSETS", "2 FIXED ASSETS", "3 LIABILITIES", "4 EQUITY", "5 REVENUE",
+                                     "6 COST OF GOODS SOLD", "7 EXPENSES", "8 OVERHEADS"}},
+                      PlacementCase{"RenamedFirstAsset",
+                                    true,
+                                    category(1, "CURRENT ASSETS", 1),
+                                    3,
+                                    {"2 FIXED ASSETS", "3 CURRENT ASSETS", "4 LIABILITIES", "5 EQUITY", "6 REVENUE",
+                                     "7 COST OF GOODS SOLD", "8 EXPENSES"}},
+                      PlacementCase{"RetypedToRevenue",
+                                    true,
+                                    category(4, "OTHER INCOME", 7),
+                                    6,
+                                    {"1 ASSETS", "3 LIABILITIES", "4 EQUITY", "5 REVENUE", "6 OTHER INCOME",
+                                     "7 COST OF GOODS SOLD", "8 EXPENSES"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Categories, SavingAVanishedCategoryIsFatal)
@@ -122,8 +121,8 @@ TEST_F(Categories, SavingAVanishedCategoryIsFatal)
         EXPECT_EQ(e.text, "Couldn't find a category");
     }
     // Nothing of the save stays: the other categories keep their places.
-    EXPECT_EQ(reportOrder(c), (QStringList{"1 ASSETS", "2 LIABILITIES", "3 EQUITY", "4 REVENUE",
-                                           "5 COST OF GOODS SOLD"}));
+    EXPECT_EQ(reportOrder(c),
+              (QStringList{"1 ASSETS", "2 LIABILITIES", "3 EQUITY", "4 REVENUE", "5 COST OF GOODS SOLD"}));
 }
 
 TEST_F(Categories, SteppingStopsAtTheEnds)

@@ -84,8 +84,8 @@ class DescriptionPrefixes : public test::StoreTest, public ::testing::WithParamI
 TEST_P(DescriptionPrefixes, TheUsersTextIsMatchedLiterally)
 {
     LookupCore lookup;
-    for (const char *text : {"O'Brien & Sons", "Obelisk", "50% deposit", "500 pens", "a_b rate", "axb rate",
-                             "*star*", "stars", "back\\slash", "back/slash", "what?", "whats", "[x] box", "x box"})
+    for (const char *text : {"O'Brien & Sons", "Obelisk", "50% deposit", "500 pens", "a_b rate", "axb rate", "*star*",
+                             "stars", "back\\slash", "back/slash", "what?", "whats", "[x] box", "x box"})
         ASSERT_TRUE(lookup.Add(QString::fromUtf8(text)));
     const PrefixCase &c = GetParam();
     EXPECT_EQ(lookup.Lookup(QString::fromUtf8(c.prefix)), c.matches.size());
@@ -95,16 +95,14 @@ TEST_P(DescriptionPrefixes, TheUsersTextIsMatchedLiterally)
 INSTANTIATE_TEST_SUITE_P(
     Characters, DescriptionPrefixes,
     ::testing::Values(PrefixCase{"Apostrophe", "O'B", {"O'Brien & Sons"}},
-                      PrefixCase{"Percent", "50%", {"50% deposit"}},
-                      PrefixCase{"Underscore", "a_", {"a_b rate"}},
-                      PrefixCase{"Star", "*", {"*star*"}},
-                      PrefixCase{"QuestionMark", "what?", {"what?"}},
-                      PrefixCase{"Backslash", "back\\", {"back\\slash"}},
-                      PrefixCase{"Brackets", "[x]", {"[x] box"}},
+                      PrefixCase{"Percent", "50%", {"50% deposit"}}, PrefixCase{"Underscore", "a_", {"a_b rate"}},
+                      PrefixCase{"Star", "*", {"*star*"}}, PrefixCase{"QuestionMark", "what?", {"what?"}},
+                      PrefixCase{"Backslash", "back\\", {"back\\slash"}}, PrefixCase{"Brackets", "[x]", {"[x] box"}},
                       PrefixCase{"CaseIgnored", "o", {"O'Brien & Sons", "Obelisk"}},
-                      PrefixCase{"Empty", "", {"*star*", "50% deposit", "500 pens", "[x] box", "a_b rate",
-                                               "axb rate", "back/slash", "back\\slash", "O'Brien & Sons", "Obelisk",
-                                               "stars", "what?", "whats", "x box"}}),
+                      PrefixCase{"Empty",
+                                 "",
+                                 {"*star*", "50% deposit", "500 pens", "[x] box", "a_b rate", "axb rate", "back/slash",
+                                  "back\\slash", "O'Brien & Sons", "Obelisk", "stars", "what?", "whats", "x box"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Descriptions, DeleteForgetsOneTextAlsoAfterASearch)

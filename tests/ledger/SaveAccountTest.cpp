@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ledger/AccountCore.h"
-
 #include "StoreFixture.h"
+#include "ledger/AccountCore.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
 
@@ -55,16 +54,21 @@ protected:
         s.bindInt64(1, id);
         Row r;
         if (s.step())
-            r = {static_cast<float>(s.real(0)), s.text(1),          static_cast<int>(s.int64(2)),
-                 static_cast<int>(s.int64(3)),  s.int64(4) != 0,    static_cast<int>(s.int64(5)),
+            r = {static_cast<float>(s.real(0)),
+                 s.text(1),
+                 static_cast<int>(s.int64(2)),
+                 static_cast<int>(s.int64(3)),
+                 s.int64(4) != 0,
+                 static_cast<int>(s.int64(5)),
                  s.int64(6) != 0};
         return r;
     }
 
     int idOf(float number)
     {
-        return static_cast<int>(
-            RequireLedger()->queryValue(QStringLiteral("SELECT ID FROM Accounts WHERE Number = ?"), {number}).toInt64());
+        return static_cast<int>(RequireLedger()
+                                    ->queryValue(QStringLiteral("SELECT ID FROM Accounts WHERE Number = ?"), {number})
+                                    .toInt64());
     }
     std::int64_t linesOn(int account)
     {
@@ -148,29 +152,44 @@ TEST_P(AccountOrder, CategoryMustLieBetweenItsNeighbours)
     EXPECT_EQ(ui.texts(), c.saved ? QStringList() : QStringList{"Account category is out of sequence"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AccountOrder,
-    ::testing::Values(SequenceCase{"AssetAfterAsset", 1500, test::Assets, 0, true},
-                      SequenceCase{"LiabilityBeforeLiability", 1500, test::Liabilities, 0, true},
-                      SequenceCase{"EquityBeforeLiability", 1500, test::Equity, 0, false},
-                      SequenceCase{"EquityBetween", 3000, test::Equity, 0, true},
-                      SequenceCase{"AssetAfterLiability", 3000, test::Assets, 0, false},
-                      SequenceCase{"ExpenseAtTheEnd", 5000, test::Expenses, 0, true},
-                      SequenceCase{"LiabilityAtTheEnd", 5000, test::Liabilities, 0, false},
-                      SequenceCase{"ExpenseBeforeRevenue", 3000, test::Expenses, 0, false},
-                      SequenceCase{"EditedIntoTheNextCategory", 2000, test::Revenue, 2000, true},
-                      SequenceCase{"EditedPastItsNeighbour", 1000, test::Expenses, 1000, false},
-                      SequenceCase{"EditedAndMovedToTheEnd", 5000, test::Expenses, 1000, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AccountOrder,
+                         ::testing::Values(SequenceCase{"AssetAfterAsset", 1500, test::Assets, 0, true},
+                                           SequenceCase{"LiabilityBeforeLiability", 1500, test::Liabilities, 0, true},
+                                           SequenceCase{"EquityBeforeLiability", 1500, test::Equity, 0, false},
+                                           SequenceCase{"EquityBetween", 3000, test::Equity, 0, true},
+                                           SequenceCase{"AssetAfterLiability", 3000, test::Assets, 0, false},
+                                           SequenceCase{"ExpenseAtTheEnd", 5000, test::Expenses, 0, true},
+                                           SequenceCase{"LiabilityAtTheEnd", 5000, test::Liabilities, 0, false},
+                                           SequenceCase{"ExpenseBeforeRevenue", 3000, test::Expenses, 0, false},
+                                           SequenceCase{"EditedIntoTheNextCategory", 2000, test::Revenue, 2000, true},
+                                           SequenceCase{"EditedPastItsNeighbour", 1000, test::Expenses, 1000, false},
+                                           SequenceCase{"EditedAndMovedToTheEnd", 5000, test::Expenses, 1000, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Chart, SubAccountNeedsItsMaster)
 {
-    addAccount(1100, QStringLiteral("Bank"), test::Assets);
+    const int bank = addAccount(1100, QStringLiteral("Bank"), test::Assets);
     const int next = nextAccountID();
     EXPECT_EQ(save(record(1000.1f, test::Assets)), 0);
-    EXPECT_EQ(ui.texts(), QStringList{NoMasterText});
+    // An account cannot become a sub account of itself.
+    EXPECT_EQ(save(record(1100.1f, test::Assets, bank), true), 0);
+    EXPECT_EQ(ui.texts(), (QStringList{NoMasterText, NoMasterText}));
     EXPECT_EQ(accountCount(), 1);
     EXPECT_EQ(nextAccountID(), next);
+    EXPECT_FALSE(row(bank).master);
+    EXPECT_EQ(row(bank).number, 1100.0f);
+}
+
+TEST_F(Chart, AMasterWithSubAccountsStaysAWholeNumber)
+{
+    const int bank = addAccount(1000, QStringLiteral("Bank"), test::Assets);
+    addAccount(1000.1f, QStringLiteral("Current"), test::Assets);
+    addAccount(1500, QStringLiteral("Cash"), test::Assets);
+    EXPECT_EQ(save(record(1500.1f, test::Assets, bank), true), 0);
+    EXPECT_EQ(ui.texts(), QStringList{"A master account can't become a sub account"});
+    EXPECT_EQ(row(bank).number, 1000.0f);
+    EXPECT_EQ(row(bank).parent, 0);
+    EXPECT_FALSE(row(idOf(1500)).master);
 }
 
 class MasterWithLines : public Chart {
@@ -389,21 +408,21 @@ TEST_P(DefaultAccounts, OnlyTheCreditCardAccountMayBeDeleted)
     EXPECT_EQ(accounts.ID(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accounts, DefaultAccounts,
-    ::testing::Values(
-        ProtectedCase{"ProfitAndLoss", &ControlCore::SetPLAccount, "Can't delete the Profit and Loss Account"},
-        ProtectedCase{"IncomeSummary", &ControlCore::SetIncomeSummaryAccount,
-                      "Can't delete the Income Summary Account"},
-        ProtectedCase{"VoucherDifference", &ControlCore::SetVoucherDifferenceAccount,
-                      "Can't delete the Voucher Difference Account"},
-        ProtectedCase{"CheckRegister", &ControlCore::SetCheckRegisterAccount,
-                      "Can't delete the default Check Register Account"},
-        ProtectedCase{"CashJournal", &ControlCore::SetCashJournalAccount,
-                      "Can't delete the default Cash Journal Account"},
-        ProtectedCase{"Sales", &ControlCore::SetSalesAccount, "Can't delete the default Sales Account"},
-        ProtectedCase{"CreditCard", &ControlCore::SetCreditCardJournalAccount, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Accounts, DefaultAccounts,
+                         ::testing::Values(ProtectedCase{"ProfitAndLoss", &ControlCore::SetPLAccount,
+                                                         "Can't delete the Profit and Loss Account"},
+                                           ProtectedCase{"IncomeSummary", &ControlCore::SetIncomeSummaryAccount,
+                                                         "Can't delete the Income Summary Account"},
+                                           ProtectedCase{"VoucherDifference", &ControlCore::SetVoucherDifferenceAccount,
+                                                         "Can't delete the Voucher Difference Account"},
+                                           ProtectedCase{"CheckRegister", &ControlCore::SetCheckRegisterAccount,
+                                                         "Can't delete the default Check Register Account"},
+                                           ProtectedCase{"CashJournal", &ControlCore::SetCashJournalAccount,
+                                                         "Can't delete the default Cash Journal Account"},
+                                           ProtectedCase{"Sales", &ControlCore::SetSalesAccount,
+                                                         "Can't delete the default Sales Account"},
+                                           ProtectedCase{"CreditCard", &ControlCore::SetCreditCardJournalAccount, ""}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Chart, AccountsWithLinesOrSubAccountsAreKept)
 {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ledger/AccountCore.h"
-
 #include "StoreFixture.h"
+#include "ledger/AccountCore.h"
 #include "ledger/Database.h"
 #include "ledger/IO.h"
 

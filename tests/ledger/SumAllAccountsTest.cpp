@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ledger/AccountCore.h"
-
 #include "StoreFixture.h"
+#include "ledger/AccountCore.h"
 #include "ledger/General.h"
 #include "ledger/IO.h"
 
@@ -24,12 +23,16 @@ protected:
     {
         StoreTest::SetUp();
         ControlCore().SetFiscalYearEnds(QDate(2026, 12, 31));
-        const std::vector<std::tuple<float, const char *, int>> chart = {
-            {1000, "Cash", test::Assets},        {1100, "Bank", test::Assets},
-            {1100.1f, "Current", test::Assets},  {1100.2f, "Savings", test::Assets},
-            {2000, "Loan", test::Liabilities},   {3000, "Capital", test::Equity},
-            {3500, "Profit and Loss", test::Equity}, {4000, "Sales", test::Revenue},
-            {5000, "Purchases", test::CostOfGoods},  {6000, "Rent", test::Expenses}};
+        const std::vector<std::tuple<float, const char *, int>> chart = {{1000, "Cash", test::Assets},
+                                                                         {1100, "Bank", test::Assets},
+                                                                         {1100.1f, "Current", test::Assets},
+                                                                         {1100.2f, "Savings", test::Assets},
+                                                                         {2000, "Loan", test::Liabilities},
+                                                                         {3000, "Capital", test::Equity},
+                                                                         {3500, "Profit and Loss", test::Equity},
+                                                                         {4000, "Sales", test::Revenue},
+                                                                         {5000, "Purchases", test::CostOfGoods},
+                                                                         {6000, "Rent", test::Expenses}};
         for (const auto &[number, name, category] : chart)
             ids[number] = addAccount(number, QString::fromLatin1(name), category);
         ControlCore().SetPLAccount(ids[3500]);
@@ -90,53 +93,52 @@ TEST_P(SumAllAccountsPeriods, FillsTheWorkingColumns)
     EXPECT_TRUE(ui.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, SumAllAccountsPeriods,
-    ::testing::Values(
-        // Income statement: every account counts from the year's start.
-        PeriodCase{"IncomeStatement",
-                   QDate(2026, 1, 1),
-                   false,
-                   {{1000, B("0", "-120")},
-                    {1100, B("-300", "40")},
-                    {1100.1f, B("0", "40")},
-                    {1100.2f, B("-300", "0")},
-                    {2000, B("80", "0")},
-                    {3000, B("0", "0")},
-                    {3500, B("220", "80")},
-                    {4000, B("300", "120")},
-                    {5000, B("-80", "0")},
-                    {6000, B("0", "-40")}}},
-        // With BalanceSheet, balance-sheet accounts hold everything before the period,
-        // income accounts only what was posted since the year's start.
-        PeriodCase{"BalanceSheetFromTheYearStart",
-                   QDate(2026, 1, 1),
-                   true,
-                   {{1000, B("-950", "-120")},
-                    {1100, B("-500", "40")},
-                    {1100.1f, B("-200", "40")},
-                    {1100.2f, B("-300", "0")},
-                    {2000, B("80", "0")},
-                    {3000, B("1000", "0")},
-                    {3500, B("220", "80")},
-                    {4000, B("300", "120")},
-                    {5000, B("-80", "0")},
-                    {6000, B("0", "-40")}}},
-        // The balance sheet report starts at zero: income accounts count every earlier year.
-        PeriodCase{"BalanceSheetFromTheBeginning",
-                   QDate(),
-                   true,
-                   {{1000, B("-950", "-120")},
-                    {1100, B("-500", "40")},
-                    {1100.1f, B("-200", "40")},
-                    {1100.2f, B("-300", "0")},
-                    {2000, B("80", "0")},
-                    {3000, B("1000", "0")},
-                    {3500, B("370", "80")},
-                    {4000, B("500", "120")},
-                    {5000, B("-80", "0")},
-                    {6000, B("-50", "-40")}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reports, SumAllAccountsPeriods,
+                         ::testing::Values(
+                             // Income statement: every account counts from the year's start.
+                             PeriodCase{"IncomeStatement",
+                                        QDate(2026, 1, 1),
+                                        false,
+                                        {{1000, B("0", "-120")},
+                                         {1100, B("-300", "40")},
+                                         {1100.1f, B("0", "40")},
+                                         {1100.2f, B("-300", "0")},
+                                         {2000, B("80", "0")},
+                                         {3000, B("0", "0")},
+                                         {3500, B("220", "80")},
+                                         {4000, B("300", "120")},
+                                         {5000, B("-80", "0")},
+                                         {6000, B("0", "-40")}}},
+                             // With BalanceSheet, balance-sheet accounts hold everything before the period,
+                             // income accounts only what was posted since the year's start.
+                             PeriodCase{"BalanceSheetFromTheYearStart",
+                                        QDate(2026, 1, 1),
+                                        true,
+                                        {{1000, B("-950", "-120")},
+                                         {1100, B("-500", "40")},
+                                         {1100.1f, B("-200", "40")},
+                                         {1100.2f, B("-300", "0")},
+                                         {2000, B("80", "0")},
+                                         {3000, B("1000", "0")},
+                                         {3500, B("220", "80")},
+                                         {4000, B("300", "120")},
+                                         {5000, B("-80", "0")},
+                                         {6000, B("0", "-40")}}},
+                             // The balance sheet report starts at zero: income accounts count every earlier year.
+                             PeriodCase{"BalanceSheetFromTheBeginning",
+                                        QDate(),
+                                        true,
+                                        {{1000, B("-950", "-120")},
+                                         {1100, B("-500", "40")},
+                                         {1100.1f, B("-200", "40")},
+                                         {1100.2f, B("-300", "0")},
+                                         {2000, B("80", "0")},
+                                         {3000, B("1000", "0")},
+                                         {3500, B("370", "80")},
+                                         {4000, B("500", "120")},
+                                         {5000, B("-80", "0")},
+                                         {6000, B("-50", "-40")}}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Period, LeavesTheMasterQueryBehind)
 {
@@ -205,8 +207,8 @@ TEST_P(SumAllAccountsAgainstLines, EveryAccountMatchesItsLines)
         int parent = 0;
     };
     std::vector<Account> chart;
-    const int categories[] = {test::Assets, test::Liabilities, test::Equity, test::Revenue, test::CostOfGoods,
-                              test::Expenses};
+    const int categories[] = {test::Assets,  test::Liabilities, test::Equity,
+                              test::Revenue, test::CostOfGoods, test::Expenses};
     for (int c = 0; c < 6; ++c) {
         for (int k = 0; k < 4; ++k) {
             const float whole = 1000.0f + 1000.0f * c + 100.0f * k;

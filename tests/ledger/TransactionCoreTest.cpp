@@ -70,7 +70,7 @@ TEST_F(TransactionStore, EmptyLedgerGivesTheEmptyResultValues)
         EXPECT_EQ(m.caption, "Tarvo");
     }
     EXPECT_EQ(ui.texts(), (QStringList{"There are no transaction records.", "There are no transaction records.",
-                                        "No current transaction record"}));
+                                       "No current transaction record"}));
 }
 
 TEST_F(TransactionStore, VoucherAndDateBoundsSkipBroughtForwardLinesWhereTheyShould)
@@ -112,16 +112,16 @@ TEST_P(SumAccountDates, SumsTheLinesOfTheGivenDates)
 
 INSTANTIATE_TEST_SUITE_P(
     Combinations, SumAccountDates,
-    ::testing::Values(
-        SumCase{"Everything", QDate(), QDate(), QDate(), "-255.5"},
-        // Before the period: 28 February in, 1 March out.
-        SumCase{"BeforeFirst", QDate(), QDate(2026, 3, 1), QDate(), "-115"},
-        SumCase{"FromYearStartToBeforeFirst", QDate(2026, 1, 1), QDate(2026, 3, 1), QDate(), "-10"},
-        // The period includes both of its days; a start date plays no part then.
-        SumCase{"Period", QDate(), QDate(2026, 3, 1), QDate(2026, 3, 31), "-60.5"},
-        SumCase{"PeriodWithStart", QDate(2025, 1, 1), QDate(2026, 3, 1), QDate(2026, 3, 31), "-60.5"},
-        SumCase{"ZeroDatesAreNotGiven", QDate(1899, 12, 30), QDate(1899, 12, 30), QDate(1899, 12, 30), "-255.5"},
-        SumCase{"OnlyLast", QDate(), QDate(), QDate(2025, 12, 31), "-105"}),
+    ::testing::Values(SumCase{"Everything", QDate(), QDate(), QDate(), "-255.5"},
+                      // Before the period: 28 February in, 1 March out.
+                      SumCase{"BeforeFirst", QDate(), QDate(2026, 3, 1), QDate(), "-115"},
+                      SumCase{"FromYearStartToBeforeFirst", QDate(2026, 1, 1), QDate(2026, 3, 1), QDate(), "-10"},
+                      // The period includes both of its days; a start date plays no part then.
+                      SumCase{"Period", QDate(), QDate(2026, 3, 1), QDate(2026, 3, 31), "-60.5"},
+                      SumCase{"PeriodWithStart", QDate(2025, 1, 1), QDate(2026, 3, 1), QDate(2026, 3, 31), "-60.5"},
+                      SumCase{"ZeroDatesAreNotGiven", QDate(1899, 12, 30), QDate(1899, 12, 30), QDate(1899, 12, 30),
+                              "-255.5"},
+                      SumCase{"OnlyLast", QDate(), QDate(), QDate(2025, 12, 31), "-105"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TransactionStore, ClearedAndSubAccountSums)
