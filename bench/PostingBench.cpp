@@ -22,11 +22,11 @@ constexpr int WarmUp = 20;
 // The copy is synced before use, so no measured commit pays for flushing the copy itself.
 class LedgerCopy {
 public:
-    explicit LedgerCopy(const LedgerSpec &spec) : dir_(BenchDirectory() + QStringLiteral("/posting-XXXXXX"))
+    explicit LedgerCopy(const LedgerShape &shape) : dir_(BenchDirectory() + QStringLiteral("/posting-XXXXXX"))
     {
         const QString path = dir_.filePath(QStringLiteral("ledger.mdb"));
-        CopyFileSynced(EnsureLedger(spec), path);
-        db_ = Database::open(path, spec.encrypted ? BenchPassword() : QString());
+        CopyFileSynced(EnsureLedger(shape), path);
+        db_ = Database::open(path, shape.encrypted ? BenchPassword() : QString());
     }
     const std::shared_ptr<Database> &db() const { return db_; }
 
@@ -55,9 +55,9 @@ struct Latencies {
 
 // Each iteration posts a voucher through the journal and then inserts three rows raw in one
 // transaction on the same file, so that both meet the same load of a shared machine.
-void postVoucher(benchmark::State &state, const LedgerSpec &spec)
+void postVoucher(benchmark::State &state, const LedgerShape &shape)
 {
-    const LedgerCopy copy(spec);
+    const LedgerCopy copy(shape);
     Database &db = *copy.db();
     Journal journal(copy.db());
     ControlCore &control = journal.Control();
@@ -111,10 +111,10 @@ void postVoucher(benchmark::State &state, const LedgerSpec &spec)
 
 } // namespace
 
-void RegisterBenchmarks(const std::vector<LedgerSpec> &ledgers, BenchSettings &)
+void RegisterBenchmarks(const std::vector<LedgerShape> &ledgers, BenchSettings &)
 {
-    for (const LedgerSpec &spec : ledgers) {
-        Register("PostVoucher3Lines", spec, benchmark::kMillisecond, postVoucher)->UseRealTime()->Iterations(500);
+    for (const LedgerShape &shape : ledgers) {
+        Register("PostVoucher3Lines", shape, benchmark::kMillisecond, postVoucher)->UseRealTime()->Iterations(500);
     }
 }
 
