@@ -53,8 +53,8 @@ struct Latencies {
     }
 };
 
-// Each iteration posts a voucher through the journal and then inserts three rows raw in one
-// transaction on the same file, so that both meet the same load of a shared machine.
+// Each iteration posts a voucher through the journal and then inserts the same three rows raw
+// in one transaction on the same file, so that both meet the same load of a shared machine.
 void postVoucher(benchmark::State &state, const LedgerShape &shape)
 {
     const LedgerCopy copy(shape);
@@ -83,8 +83,8 @@ void postVoucher(benchmark::State &state, const LedgerShape &shape)
     const auto raw = [&] {
         TransactionGuard guard(db);
         ++rawVoucher;
-        for (const int amount : {-100, 60, 40}) {
-            insert.bindInt64(1, rawVoucher).bindInt64(2, cash).bindText(3, date);
+        for (const auto &[account, amount] : {std::pair{cash, -100}, std::pair{sales, 60}, std::pair{bank, 40}}) {
+            insert.bindInt64(1, rawVoucher).bindInt64(2, account).bindText(3, date);
             insert.bindInt64(4, Currency::fromUnits(amount).raw()).run();
         }
         guard.commit();
