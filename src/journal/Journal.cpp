@@ -153,7 +153,7 @@ AccountResolver Journal::Resolver()
 
 PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
 {
-    // 1. The entry line: a new line only when it names an account and an amount; a line
+    // The entry line first: a new line only when it names an account and an amount, a line
     // being changed in every case. A refusal does not stop the posting.
     if (request.Entry) {
         const EntryLine &entry = *request.Entry;
@@ -162,7 +162,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
             voucher.Enter(entry);
     }
 
-    // 2. A new voucher without any amount is discarded.
+    // A new voucher without any amount is discarded.
     if (!request.Editing && !voucher.HasAmount()) {
         Ding();
         voucher.Clear();
@@ -171,7 +171,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
     if (!validTexts(voucher, request.Header))
         return ended(PostOutcome::Refused);
 
-    // 3. Balance the voucher, with the user's consent.
+    // A difference is balanced only with the user's consent.
     if (!voucher.RunningBalance().isZero()) {
         BalancingProposal proposal;
         if (voucher.BalancingLine() < 0) {
@@ -210,7 +210,8 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
         voucher.Balance(proposal.Line.Account, proposal.Line.Description);
     }
 
-    // 4., 7. and 8. in one transaction.
+    // The rows, the counter and folio, the remembered descriptions and the year end commit
+    // together or not at all.
     int number = request.EditVoucher;
     std::optional<QString> failure;
     {
@@ -236,7 +237,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
         return ended(PostOutcome::Failed);
     }
 
-    // 5. and 6.
+    // Done with; an edited voucher is shown again as it is stored now.
     voucher.Clear();
     PostResult result = ended(PostOutcome::Written);
     result.Voucher = number;
