@@ -31,7 +31,7 @@ QString sizeLabel(std::int64_t lines)
 }
 } // namespace
 
-QString LedgerSpec::label() const
+QString LedgerShape::label() const
 {
     return sizeLabel(lines) + (encrypted ? QStringLiteral("/encrypted") : QStringLiteral("/plain"));
 }
@@ -51,28 +51,28 @@ QString BenchPassword()
     return fromEnvironment.isEmpty() ? QStringLiteral("synthetic-bench-ledger") : fromEnvironment;
 }
 
-QString LedgerPath(const LedgerSpec &spec)
+QString LedgerPath(const LedgerShape &shape)
 {
     return BenchDirectory() + QStringLiteral("/ledger-%1-s%2%3.mdb")
-                                  .arg(spec.lines)
+                                  .arg(shape.lines)
                                   .arg(BenchSeed)
-                                  .arg(spec.encrypted ? QStringLiteral("-enc") : QString());
+                                  .arg(shape.encrypted ? QStringLiteral("-enc") : QString());
 }
 
-QString EnsureLedger(const LedgerSpec &spec)
+QString EnsureLedger(const LedgerShape &shape)
 {
-    const QString path = LedgerPath(spec);
+    const QString path = LedgerPath(shape);
     if (QFile::exists(path))
         return path;
     const QString building = path + QStringLiteral(".building");
     QFile::remove(building);
     GeneratorOptions options;
-    options.lines = spec.lines;
+    options.lines = shape.lines;
     options.seed = BenchSeed;
-    options.key = spec.encrypted ? BenchPassword() : QString();
+    options.key = shape.encrypted ? BenchPassword() : QString();
     if (isatty(STDERR_FILENO)) {
         options.progress = [&](std::int64_t done) {
-            std::fprintf(stderr, "\rgenerating %s: %lld lines", qPrintable(spec.label()),
+            std::fprintf(stderr, "\rgenerating %s: %lld lines", qPrintable(shape.label()),
                          static_cast<long long>(done));
         };
     }
@@ -80,14 +80,14 @@ QString EnsureLedger(const LedgerSpec &spec)
     timer.start();
     if (!GenerateLedger(building, options))
         throw std::runtime_error("could not generate " + building.toStdString());
-    std::fprintf(stderr, "%sgenerated %s in %.1f s: %s\n", options.progress ? "\r" : "", qPrintable(spec.label()),
+    std::fprintf(stderr, "%sgenerated %s in %.1f s: %s\n", options.progress ? "\r" : "", qPrintable(shape.label()),
                  static_cast<double>(timer.elapsed()) / 1000.0, qPrintable(path));
     if (!QFile::rename(building, path))
         throw std::runtime_error("could not rename " + building.toStdString());
     return path;
 }
 
-std::vector<LedgerSpec> LedgersFromArguments(int &argc, char **argv)
+std::vector<LedgerShape> LedgersFromArguments(int &argc, char **argv)
 {
     QStringList sizes = {QStringLiteral("10000"), QStringLiteral("100000"), QStringLiteral("1000000")};
     QStringList kinds = {QStringLiteral("plain"), QStringLiteral("encrypted")};
@@ -102,13 +102,13 @@ std::vector<LedgerSpec> LedgersFromArguments(int &argc, char **argv)
             argv[kept++] = argv[i];
     }
     argc = kept;
-    std::vector<LedgerSpec> out;
+    std::vector<LedgerShape> out;
     for (const QString &size : sizes) {
         for (const QString &kind : kinds) {
-            LedgerSpec spec;
-            spec.lines = size.toLongLong();
-            spec.encrypted = kind == QLatin1String("encrypted");
-            out.push_back(spec);
+            LedgerShape shape;
+            shape.lines = size.toLongLong();
+            shape.encrypted = kind == QLatin1String("encrypted");
+            out.push_back(shape);
         }
     }
     return out;
@@ -121,19 +121,19 @@ BenchSettings::BenchSettings()
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
 }
 
-void BenchSettings::remember(const LedgerSpec &spec)
+void BenchSettings::remember(const LedgerShape &shape)
 {
-    Settings::SetCurrentDatabase(LedgerPath(spec));
-    SetLedgerPassword(spec.encrypted ? BenchPassword() : QString());
+    Settings::SetCurrentDatabase(LedgerPath(shape));
+    SetLedgerPassword(shape.encrypted ? BenchPassword() : QString());
 }
 
-std::shared_ptr<Database> OpenBenchLedger(const LedgerSpec &spec)
+std::shared_ptr<Database> OpenBenchLedger(const LedgerShape &shape)
 {
     static std::map<QString, std::shared_ptr<Database>> open;
-    const QString path = EnsureLedger(spec);
+    const QString path = EnsureLedger(shape);
     auto &db = open[path];
     if (!db) {
-        db = Database::open(path, spec.encrypted ? BenchPassword() : QString());
+        db = Database::open(path, shape.encrypted ? BenchPassword() : QString());
         // For trying out a larger page cache than the program's own.
         const int cacheKb = qEnvironmentVariableIntValue("TARVO_BENCH_CACHE_KB");
         if (cacheKb > 0)

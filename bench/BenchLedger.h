@@ -17,7 +17,7 @@ namespace tarvo::bench {
 // $TARVO_BENCH_DIR (default ~/.cache/tarvo-bench), one file per size, seed and kind. A
 // missing one is generated first (its generation time goes to stderr); a file only gets its
 // final name once complete, so an interrupted run never leaves a half-built ledger cached.
-struct LedgerSpec {
+struct LedgerShape {
     std::int64_t lines = 10000;
     bool encrypted = false;
 
@@ -28,14 +28,14 @@ QString BenchDirectory();
 // The password of the encrypted bench ledgers: $TARVO_BENCH_PASSWORD, or a fixed text (the
 // files hold synthetic data only).
 QString BenchPassword();
-QString LedgerPath(const LedgerSpec &spec);
+QString LedgerPath(const LedgerShape &shape);
 // The ledger's path, generating it when it is missing.
-QString EnsureLedger(const LedgerSpec &spec);
+QString EnsureLedger(const LedgerShape &shape);
 
 // Which ledgers a run uses: --ledgers=10000,100000,1000000 and --kinds=plain,encrypted
 // (taken out of argv before the benchmark library sees it). Defaults: all three sizes,
 // both kinds.
-std::vector<LedgerSpec> LedgersFromArguments(int &argc, char **argv);
+std::vector<LedgerShape> LedgersFromArguments(int &argc, char **argv);
 
 // A settings store of the run's own (the user's remembered ledger stays as it is), naming
 // one ledger as the remembered one with its password kept, for the functions that open the
@@ -43,7 +43,7 @@ std::vector<LedgerSpec> LedgersFromArguments(int &argc, char **argv);
 class BenchSettings {
 public:
     BenchSettings();
-    void remember(const LedgerSpec &spec);
+    void remember(const LedgerShape &shape);
 
 private:
     QTemporaryDir dir_;
@@ -52,7 +52,7 @@ private:
 // The open connection to a bench ledger, kept for the whole run so that no benchmark pays
 // for opening (key derivation) unless it measures just that. TARVO_BENCH_CACHE_KB, when
 // set, gives it a page cache of that size in place of the program's own.
-std::shared_ptr<Database> OpenBenchLedger(const LedgerSpec &spec);
+std::shared_ptr<Database> OpenBenchLedger(const LedgerShape &shape);
 
 // Maximum resident set size of this process so far, in kilobytes.
 long MaxResidentKilobytes();

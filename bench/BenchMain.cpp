@@ -7,7 +7,7 @@
 int main(int argc, char **argv)
 {
     using namespace tarvo::bench;
-    const std::vector<LedgerSpec> ledgers = LedgersFromArguments(argc, argv);
+    const std::vector<LedgerShape> ledgers = LedgersFromArguments(argc, argv);
     QCoreApplication app(argc, argv);
     BenchSettings settings;
     benchmark::Initialize(&argc, argv);

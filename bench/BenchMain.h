@@ -9,14 +9,14 @@
 namespace tarvo::bench {
 
 // Each benchmark program registers its cases once per ledger the run asks for.
-void RegisterBenchmarks(const std::vector<LedgerSpec> &ledgers, BenchSettings &settings);
+void RegisterBenchmarks(const std::vector<LedgerShape> &ledgers, BenchSettings &settings);
 
 // "Name/10k/plain", measured in the given unit.
 template <typename Fn>
-benchmark::internal::Benchmark *Register(const char *name, const LedgerSpec &spec, benchmark::TimeUnit unit, Fn fn)
+benchmark::internal::Benchmark *Register(const char *name, const LedgerShape &shape, benchmark::TimeUnit unit, Fn fn)
 {
-    const std::string full = std::string(name) + "/" + spec.label().toStdString();
-    return benchmark::RegisterBenchmark(full.c_str(), [spec, fn](benchmark::State &state) { fn(state, spec); })
+    const std::string full = std::string(name) + "/" + shape.label().toStdString();
+    return benchmark::RegisterBenchmark(full.c_str(), [shape, fn](benchmark::State &state) { fn(state, shape); })
         ->Unit(unit);
 }
 

@@ -18,15 +18,15 @@ using namespace tarvo::bench;
 
 int main(int argc, char **argv)
 {
-    std::vector<LedgerSpec> ledgers = LedgersFromArguments(argc, argv);
+    std::vector<LedgerShape> ledgers = LedgersFromArguments(argc, argv);
     QCoreApplication app(argc, argv);
     BenchSettings settings;
-    for (const LedgerSpec &spec : ledgers) {
+    for (const LedgerShape &shape : ledgers) {
         // A missing ledger is generated in a child, so its memory does not count here.
-        if (!QFile::exists(LedgerPath(spec))) {
+        if (!QFile::exists(LedgerPath(shape))) {
             const pid_t child = fork();
             if (child == 0) {
-                EnsureLedger(spec);
+                EnsureLedger(shape);
                 _exit(0);
             }
             int status = 0;
@@ -38,8 +38,8 @@ int main(int argc, char **argv)
     std::printf("ledger\tmax_rss_kb\n");
     std::printf("(none)\t%ld\n", MaxResidentKilobytes());
     // Each ledger in turn; max RSS only grows, so list the largest last to read its own peak.
-    for (const LedgerSpec &spec : ledgers) {
-        const auto db = OpenBenchLedger(spec);
+    for (const LedgerShape &shape : ledgers) {
+        const auto db = OpenBenchLedger(shape);
         ControlCore control(db);
         AccountCore accounts(db);
         TransactionCore transactions(db);
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
         const QDate yearStart = control.GetFYStart(yearEnd, 0);
         accounts.SumAllAccounts(yearStart, yearStart, yearEnd, false);
         accounts.SumAllAccounts(QDate(), transactions.EarliestActiveDate(), yearEnd, true);
-        std::printf("%s\t%ld\n", qPrintable(spec.label()), MaxResidentKilobytes());
+        std::printf("%s\t%ld\n", qPrintable(shape.label()), MaxResidentKilobytes());
     }
     return 0;
 }

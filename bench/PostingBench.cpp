@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Posting a three-line voucher with the ledger's full durability, against a raw insert of
-// three rows in one transaction, on a private copy of a generated ledger.
+// Posting a three-line voucher with the ledger's full durability, beside a raw insert of three
+// rows in one transaction, on a private copy of a generated ledger.
 #include "BenchMain.h"
 #include "journal/Journal.h"
 #include "ledger/ControlCore.h"
@@ -22,11 +22,11 @@ constexpr int WarmUp = 20;
 // The copy is synced before use, so no measured commit pays for flushing the copy itself.
 class LedgerCopy {
 public:
-    explicit LedgerCopy(const LedgerSpec &spec) : dir_(BenchDirectory() + QStringLiteral("/posting-XXXXXX"))
+    explicit LedgerCopy(const LedgerShape &shape) : dir_(BenchDirectory() + QStringLiteral("/posting-XXXXXX"))
     {
         const QString path = dir_.filePath(QStringLiteral("ledger.mdb"));
-        CopyFileSynced(EnsureLedger(spec), path);
-        db_ = Database::open(path, spec.encrypted ? BenchPassword() : QString());
+        CopyFileSynced(EnsureLedger(shape), path);
+        db_ = Database::open(path, shape.encrypted ? BenchPassword() : QString());
     }
     const std::shared_ptr<Database> &db() const { return db_; }
 
@@ -35,27 +35,30 @@ private:
     std::shared_ptr<Database> db_;
 };
 
-// Runs one post per iteration and reports the median, 99th percentile and worst latency.
-void measure(benchmark::State &state, const std::function<void()> &post)
-{
-    for (int i = 0; i < WarmUp; ++i)
-        post();
+struct Latencies {
     std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        post();
+
+    void add(std::chrono::steady_clock::time_point start)
+    {
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
-    state.counters["p50_ms"] = at(0.50);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = ms.back();
-}
+    // The median, 99th percentile and worst latency as counters named prefix_p50_ms, ...
+    void report(benchmark::State &state, const std::string &prefix)
+    {
+        std::sort(ms.begin(), ms.end());
+        const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
+        state.counters[prefix + "_p50_ms"] = at(0.50);
+        state.counters[prefix + "_p99_ms"] = at(0.99);
+        state.counters[prefix + "_max_ms"] = ms.back();
+    }
+};
 
-void postVoucher(benchmark::State &state, const LedgerSpec &spec)
+// Each iteration posts a voucher through the journal and then inserts the same three rows raw
+// in one transaction on the same file, so that both meet the same load of a shared machine.
+void postVoucher(benchmark::State &state, const LedgerShape &shape)
 {
-    const LedgerCopy copy(spec);
+    const LedgerCopy copy(shape);
+    Database &db = *copy.db();
     Journal journal(copy.db());
     ControlCore &control = journal.Control();
     const int cash = control.CashJournalAccount();
@@ -63,45 +66,55 @@ void postVoucher(benchmark::State &state, const LedgerSpec &spec)
     const int bank = control.CheckRegisterAccount();
     PostRequest request;
     request.Header = {control.FiscalYearEnds(), QStringLiteral("GJ-B"), QStringLiteral("Counter takings")};
-    measure(state, [&] {
+    const auto post = [&] {
         Voucher voucher;
         voucher.Enter(cash, QStringLiteral("Counter takings"), Currency::fromUnits(-100));
         voucher.Enter(sales, QStringLiteral("Counter sales"), Currency::fromUnits(60));
         voucher.Enter(bank, QStringLiteral("Card takings"), Currency::fromUnits(40));
         if (journal.Finish(voucher, request).Outcome != PostOutcome::Written)
             state.SkipWithError("not posted");
-    });
-}
+    };
 
-void rawInsert(benchmark::State &state, const LedgerSpec &spec)
-{
-    const LedgerCopy copy(spec);
-    Database &db = *copy.db();
-    const ControlCore control(copy.db());
-    const int cash = control.CashJournalAccount();
     const QString date = DateText(control.FiscalYearEnds());
     Statement insert = db.prepare(
         QStringLiteral("INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount, Cleared, Prior) "
                        "VALUES (?1, ?2, ?3, 'GJ-B', 'Counter takings', ?4, 0, 0)"));
-    int voucher = 1'000'000'000;
-    measure(state, [&] {
+    int rawVoucher = 1'000'000'000;
+    const auto raw = [&] {
         TransactionGuard guard(db);
-        ++voucher;
-        for (const int amount : {-100, 60, 40}) {
-            insert.bindInt64(1, voucher).bindInt64(2, cash).bindText(3, date);
+        ++rawVoucher;
+        for (const auto &[account, amount] : {std::pair{cash, -100}, std::pair{sales, 60}, std::pair{bank, 40}}) {
+            insert.bindInt64(1, rawVoucher).bindInt64(2, account).bindText(3, date);
             insert.bindInt64(4, Currency::fromUnits(amount).raw()).run();
         }
         guard.commit();
-    });
+    };
+
+    for (int i = 0; i < WarmUp; ++i) {
+        post();
+        raw();
+    }
+    Latencies posted, inserted;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        post();
+        posted.add(start);
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        raw();
+        inserted.add(start);
+        state.ResumeTiming();
+    }
+    posted.report(state, "post");
+    inserted.report(state, "raw");
 }
 
 } // namespace
 
-void RegisterBenchmarks(const std::vector<LedgerSpec> &ledgers, BenchSettings &)
+void RegisterBenchmarks(const std::vector<LedgerShape> &ledgers, BenchSettings &)
 {
-    for (const LedgerSpec &spec : ledgers) {
-        Register("PostVoucher3Lines", spec, benchmark::kMillisecond, postVoucher)->UseRealTime()->Iterations(500);
-        Register("RawInsert3Rows", spec, benchmark::kMillisecond, rawInsert)->UseRealTime()->Iterations(500);
+    for (const LedgerShape &shape : ledgers) {
+        Register("PostVoucher3Lines", shape, benchmark::kMillisecond, postVoucher)->UseRealTime()->Iterations(500);
     }
 }
 

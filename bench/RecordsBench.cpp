@@ -12,9 +12,9 @@ namespace tarvo::bench {
 
 namespace {
 
-template <typename Core> void create(benchmark::State &state, const LedgerSpec &spec)
+template <typename Core> void create(benchmark::State &state, const LedgerShape &shape)
 {
-    const auto db = OpenBenchLedger(spec);
+    const auto db = OpenBenchLedger(shape);
     for (auto _ : state) {
         Core core(db);
         benchmark::DoNotOptimize(&core);
@@ -22,9 +22,9 @@ template <typename Core> void create(benchmark::State &state, const LedgerSpec &
 }
 
 // Every move is followed by one column read, as every caller does.
-void accountFirst(benchmark::State &state, const LedgerSpec &spec)
+void accountFirst(benchmark::State &state, const LedgerShape &shape)
 {
-    AccountCore accounts(OpenBenchLedger(spec));
+    AccountCore accounts(OpenBenchLedger(shape));
     accounts.SetIndex(QStringLiteral("Number"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(accounts.FirstRecord());
@@ -32,9 +32,9 @@ void accountFirst(benchmark::State &state, const LedgerSpec &spec)
     }
 }
 
-void accountMoveUp(benchmark::State &state, const LedgerSpec &spec)
+void accountMoveUp(benchmark::State &state, const LedgerShape &shape)
 {
-    AccountCore accounts(OpenBenchLedger(spec));
+    AccountCore accounts(OpenBenchLedger(shape));
     accounts.SetIndex(QStringLiteral("Number"));
     accounts.FirstRecord();
     for (auto _ : state) {
@@ -44,9 +44,9 @@ void accountMoveUp(benchmark::State &state, const LedgerSpec &spec)
     }
 }
 
-void accountMoveDown(benchmark::State &state, const LedgerSpec &spec)
+void accountMoveDown(benchmark::State &state, const LedgerShape &shape)
 {
-    AccountCore accounts(OpenBenchLedger(spec));
+    AccountCore accounts(OpenBenchLedger(shape));
     accounts.SetIndex(QStringLiteral("Number"));
     accounts.LastRecord();
     for (auto _ : state) {
@@ -79,9 +79,9 @@ Chart chartOf(AccountCore &accounts)
     return chart;
 }
 
-void accountMoveToNumber(benchmark::State &state, const LedgerSpec &spec)
+void accountMoveToNumber(benchmark::State &state, const LedgerShape &shape)
 {
-    AccountCore accounts(OpenBenchLedger(spec));
+    AccountCore accounts(OpenBenchLedger(shape));
     const Chart chart = chartOf(accounts);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -90,9 +90,9 @@ void accountMoveToNumber(benchmark::State &state, const LedgerSpec &spec)
     }
 }
 
-void accountMoveToName(benchmark::State &state, const LedgerSpec &spec)
+void accountMoveToName(benchmark::State &state, const LedgerShape &shape)
 {
-    AccountCore accounts(OpenBenchLedger(spec));
+    AccountCore accounts(OpenBenchLedger(shape));
     const Chart chart = chartOf(accounts);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -101,18 +101,18 @@ void accountMoveToName(benchmark::State &state, const LedgerSpec &spec)
     }
 }
 
-void transactionFirst(benchmark::State &state, const LedgerSpec &spec)
+void transactionFirst(benchmark::State &state, const LedgerShape &shape)
 {
-    TransactionCore transactions(OpenBenchLedger(spec));
+    TransactionCore transactions(OpenBenchLedger(shape));
     for (auto _ : state) {
         benchmark::DoNotOptimize(transactions.FirstRecord());
         benchmark::DoNotOptimize(transactions.Amount());
     }
 }
 
-void transactionMoveUp(benchmark::State &state, const LedgerSpec &spec)
+void transactionMoveUp(benchmark::State &state, const LedgerShape &shape)
 {
-    TransactionCore transactions(OpenBenchLedger(spec));
+    TransactionCore transactions(OpenBenchLedger(shape));
     transactions.FirstRecord();
     for (auto _ : state) {
         if (!transactions.MoveUp())
@@ -121,9 +121,9 @@ void transactionMoveUp(benchmark::State &state, const LedgerSpec &spec)
     }
 }
 
-void transactionMoveDown(benchmark::State &state, const LedgerSpec &spec)
+void transactionMoveDown(benchmark::State &state, const LedgerShape &shape)
 {
-    TransactionCore transactions(OpenBenchLedger(spec));
+    TransactionCore transactions(OpenBenchLedger(shape));
     transactions.LastRecord();
     for (auto _ : state) {
         if (!transactions.MoveDown())
@@ -143,9 +143,9 @@ std::vector<int> someVouchers(TransactionCore &transactions)
     return out;
 }
 
-void findVoucher(benchmark::State &state, const LedgerSpec &spec)
+void findVoucher(benchmark::State &state, const LedgerShape &shape)
 {
-    TransactionCore transactions(OpenBenchLedger(spec));
+    TransactionCore transactions(OpenBenchLedger(shape));
     const std::vector<int> vouchers = someVouchers(transactions);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -154,9 +154,9 @@ void findVoucher(benchmark::State &state, const LedgerSpec &spec)
     }
 }
 
-void selectVoucher(benchmark::State &state, const LedgerSpec &spec)
+void selectVoucher(benchmark::State &state, const LedgerShape &shape)
 {
-    TransactionCore transactions(OpenBenchLedger(spec));
+    TransactionCore transactions(OpenBenchLedger(shape));
     const std::vector<int> vouchers = someVouchers(transactions);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -167,25 +167,25 @@ void selectVoucher(benchmark::State &state, const LedgerSpec &spec)
 
 } // namespace
 
-void RegisterBenchmarks(const std::vector<LedgerSpec> &ledgers, BenchSettings &)
+void RegisterBenchmarks(const std::vector<LedgerShape> &ledgers, BenchSettings &)
 {
     const auto us = benchmark::kMicrosecond;
-    for (const LedgerSpec &spec : ledgers) {
-        Register("CreateControlCore", spec, us, create<ControlCore>);
-        Register("CreateCategoryCore", spec, us, create<CategoryCore>);
-        Register("CreateAccountCore", spec, us, create<AccountCore>);
-        Register("CreateTransactionCore", spec, us, create<TransactionCore>);
-        Register("CreateLookupCore", spec, us, create<LookupCore>);
-        Register("Account.FirstRecord", spec, us, accountFirst);
-        Register("Account.MoveUp", spec, us, accountMoveUp);
-        Register("Account.MoveDown", spec, us, accountMoveDown);
-        Register("Account.MoveToNumber", spec, us, accountMoveToNumber);
-        Register("Account.MoveToName", spec, us, accountMoveToName);
-        Register("Transaction.FirstRecord", spec, us, transactionFirst);
-        Register("Transaction.MoveUp", spec, us, transactionMoveUp);
-        Register("Transaction.MoveDown", spec, us, transactionMoveDown);
-        Register("Transaction.FindVoucher", spec, us, findVoucher);
-        Register("Transaction.SelectVoucher", spec, us, selectVoucher);
+    for (const LedgerShape &shape : ledgers) {
+        Register("CreateControlCore", shape, us, create<ControlCore>);
+        Register("CreateCategoryCore", shape, us, create<CategoryCore>);
+        Register("CreateAccountCore", shape, us, create<AccountCore>);
+        Register("CreateTransactionCore", shape, us, create<TransactionCore>);
+        Register("CreateLookupCore", shape, us, create<LookupCore>);
+        Register("Account.FirstRecord", shape, us, accountFirst);
+        Register("Account.MoveUp", shape, us, accountMoveUp);
+        Register("Account.MoveDown", shape, us, accountMoveDown);
+        Register("Account.MoveToNumber", shape, us, accountMoveToNumber);
+        Register("Account.MoveToName", shape, us, accountMoveToName);
+        Register("Transaction.FirstRecord", shape, us, transactionFirst);
+        Register("Transaction.MoveUp", shape, us, transactionMoveUp);
+        Register("Transaction.MoveDown", shape, us, transactionMoveDown);
+        Register("Transaction.FindVoucher", shape, us, findVoucher);
+        Register("Transaction.SelectVoucher", shape, us, selectVoucher);
     }
 }
 

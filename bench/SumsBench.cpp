@@ -27,9 +27,9 @@ Periods periodsOf(const std::shared_ptr<Database> &db)
     return p;
 }
 
-void groupBy(benchmark::State &state, const LedgerSpec &spec, const char *sql)
+void groupBy(benchmark::State &state, const LedgerShape &shape, const char *sql)
 {
-    const auto db = OpenBenchLedger(spec);
+    const auto db = OpenBenchLedger(shape);
     Statement s = db->prepare(QString::fromLatin1(sql));
     for (auto _ : state) {
         s.reset();
@@ -40,14 +40,14 @@ void groupBy(benchmark::State &state, const LedgerSpec &spec, const char *sql)
     }
 }
 
-void rawGroupBy(benchmark::State &state, const LedgerSpec &spec)
+void rawGroupBy(benchmark::State &state, const LedgerShape &shape)
 {
-    groupBy(state, spec, "SELECT Account, SUM(Amount) FROM Transactions NOT INDEXED GROUP BY Account");
+    groupBy(state, shape, "SELECT Account, SUM(Amount) FROM Transactions NOT INDEXED GROUP BY Account");
 }
 
-void coveredGroupBy(benchmark::State &state, const LedgerSpec &spec)
+void coveredGroupBy(benchmark::State &state, const LedgerShape &shape)
 {
-    groupBy(state, spec,
+    groupBy(state, shape,
             "SELECT Account, SUM(Amount) FROM Transactions INDEXED BY Transactions_AccountDate GROUP BY Account");
 }
 
@@ -55,12 +55,16 @@ void coveredGroupBy(benchmark::State &state, const LedgerSpec &spec)
 // before it; FirstMonth: the year's first, with nothing before it in the year.
 enum class Span { Month, FirstMonth, MonthBalanceSheet, Year, FromFirstDay };
 
-void sumAll(benchmark::State &state, const LedgerSpec &spec, Span span)
+void sumAll(benchmark::State &state, const LedgerShape &shape, Span span)
 {
-    const auto db = OpenBenchLedger(spec);
+    const auto db = OpenBenchLedger(shape);
     const Periods p = periodsOf(db);
     AccountCore accounts(db);
     for (auto _ : state) {
+        // As after a report on another period: every account's figures change and are written.
+        state.PauseTiming();
+        db->exec(QStringLiteral("UPDATE Accounts SET YTDBalance = 0, MonthBalance = 0"));
+        state.ResumeTiming();
         switch (span) {
         case Span::Month:
             accounts.SumAllAccounts(p.yearStart, p.monthStart, p.yearEnd, false);
@@ -83,9 +87,9 @@ void sumAll(benchmark::State &state, const LedgerSpec &spec, Span span)
 
 // The floor for the month: the same two sums per account as SumAllAccounts, each from a
 // statement prepared once with the account and dates bound, and nothing written.
-void preparedMonthSums(benchmark::State &state, const LedgerSpec &spec)
+void preparedMonthSums(benchmark::State &state, const LedgerShape &shape)
 {
-    const auto db = OpenBenchLedger(spec);
+    const auto db = OpenBenchLedger(shape);
     const Periods p = periodsOf(db);
     std::vector<std::int64_t> ids;
     Statement list = db->prepare(QStringLiteral("SELECT ID FROM Accounts WHERE Master = 0 ORDER BY Number"));
@@ -108,18 +112,18 @@ void preparedMonthSums(benchmark::State &state, const LedgerSpec &spec)
     }
 }
 
-void profitBefore(benchmark::State &state, const LedgerSpec &spec, BenchSettings &settings)
+void profitBefore(benchmark::State &state, const LedgerShape &shape, BenchSettings &settings)
 {
-    const auto db = OpenBenchLedger(spec);
+    const auto db = OpenBenchLedger(shape);
     const Periods p = periodsOf(db);
-    settings.remember(spec);
+    settings.remember(shape);
     for (auto _ : state)
         benchmark::DoNotOptimize(ProfitBefore(p.yearStart));
 }
 
-void countVouchers(benchmark::State &state, const LedgerSpec &spec)
+void countVouchers(benchmark::State &state, const LedgerShape &shape)
 {
-    const auto db = OpenBenchLedger(spec);
+    const auto db = OpenBenchLedger(shape);
     const Periods p = periodsOf(db);
     TransactionCore transactions(db);
     for (auto _ : state)
@@ -127,9 +131,9 @@ void countVouchers(benchmark::State &state, const LedgerSpec &spec)
 }
 
 // The selection and a walk that reads every selected line, as the transaction report does.
-void selectAndWalk(benchmark::State &state, const LedgerSpec &spec, bool wholeYear)
+void selectAndWalk(benchmark::State &state, const LedgerShape &shape, bool wholeYear)
 {
-    const auto db = OpenBenchLedger(spec);
+    const auto db = OpenBenchLedger(shape);
     const Periods p = periodsOf(db);
     TransactionCore transactions(db);
     std::int64_t rows = 0;
@@ -145,25 +149,24 @@ void selectAndWalk(benchmark::State &state, const LedgerSpec &spec, bool wholeYe
 
 } // namespace
 
-void RegisterBenchmarks(const std::vector<LedgerSpec> &ledgers, BenchSettings &settings)
+void RegisterBenchmarks(const std::vector<LedgerShape> &ledgers, BenchSettings &settings)
 {
     const auto ms = benchmark::kMillisecond;
-    for (const LedgerSpec &spec : ledgers) {
-        Register("RawGroupBy", spec, ms, rawGroupBy);
-        Register("CoveredGroupBy", spec, ms, coveredGroupBy);
-        Register("SumAllAccounts.Month", spec, ms, [](auto &s, auto &l) { sumAll(s, l, Span::Month); });
-        Register("SumAllAccounts.FirstMonth", spec, ms, [](auto &s, auto &l) { sumAll(s, l, Span::FirstMonth); });
-        Register("PreparedSums.Month", spec, ms, preparedMonthSums);
-        Register("SumAllAccounts.MonthBalanceSheet", spec, ms,
+    for (const LedgerShape &shape : ledgers) {
+        Register("RawGroupBy", shape, ms, rawGroupBy);
+        Register("CoveredGroupBy", shape, ms, coveredGroupBy);
+        Register("SumAllAccounts.Month", shape, ms, [](auto &s, auto &l) { sumAll(s, l, Span::Month); });
+        Register("SumAllAccounts.FirstMonth", shape, ms, [](auto &s, auto &l) { sumAll(s, l, Span::FirstMonth); });
+        Register("PreparedSums.Month", shape, ms, preparedMonthSums);
+        Register("SumAllAccounts.MonthBalanceSheet", shape, ms,
                  [](auto &s, auto &l) { sumAll(s, l, Span::MonthBalanceSheet); });
-        Register("SumAllAccounts.Year", spec, ms, [](auto &s, auto &l) { sumAll(s, l, Span::Year); });
-        Register("SumAllAccounts.FromFirstDay", spec, ms, [](auto &s, auto &l) { sumAll(s, l, Span::FromFirstDay); });
-        Register("ProfitBefore.YearStart", spec, ms,
-                 [&settings](auto &s, auto &l) { profitBefore(s, l, settings); });
-        Register("CountVouchersBetween.Year", spec, ms, countVouchers);
-        Register("SelectTransactionsBetween.MonthWalk", spec, ms,
+        Register("SumAllAccounts.Year", shape, ms, [](auto &s, auto &l) { sumAll(s, l, Span::Year); });
+        Register("SumAllAccounts.FromFirstDay", shape, ms, [](auto &s, auto &l) { sumAll(s, l, Span::FromFirstDay); });
+        Register("ProfitBefore.YearStart", shape, ms, [&settings](auto &s, auto &l) { profitBefore(s, l, settings); });
+        Register("CountVouchersBetween.Year", shape, ms, countVouchers);
+        Register("SelectTransactionsBetween.MonthWalk", shape, ms,
                  [](auto &s, auto &l) { selectAndWalk(s, l, false); });
-        Register("SelectTransactionsBetween.YearWalk", spec, ms, [](auto &s, auto &l) { selectAndWalk(s, l, true); });
+        Register("SelectTransactionsBetween.YearWalk", shape, ms, [](auto &s, auto &l) { selectAndWalk(s, l, true); });
     }
 }
 

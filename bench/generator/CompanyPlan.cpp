@@ -14,32 +14,38 @@ namespace {
 using R = AccountRole;
 
 // Category indexes of the plan, in category order.
-enum Cat { Assets, FixedAssets, Liabilities, LongTermLiabilities, Equity, Revenue, OtherIncome, CostOfSales,
-           Expenses, Administrative, CategoryCount };
+enum Cat {
+    Assets,
+    FixedAssets,
+    Liabilities,
+    LongTermLiabilities,
+    Equity,
+    Revenue,
+    OtherIncome,
+    CostOfSales,
+    Expenses,
+    Administrative,
+    CategoryCount
+};
 
-struct CategorySpec {
+struct CategoryRow {
     const char *name;
     int type;
     int defaultId;
     int lastWhole; // highest whole account number the category may use
 };
 
-constexpr CategorySpec Categories[CategoryCount] = {
-    {"ASSETS", 1, 1, 1499},
-    {"FIXED ASSETS", 1, 0, 1999},
-    {"LIABILITIES", 2, 2, 2499},
-    {"LONG-TERM LIABILITIES", 2, 0, 2999},
-    {"EQUITY", 3, 3, 3999},
-    {"REVENUE", 4, 4, 4799},
-    {"OTHER INCOME", 4, 0, 4999},
-    {"COST OF GOODS SOLD", 5, 5, 5999},
-    {"EXPENSES", 6, 6, 7999},
-    {"ADMINISTRATIVE EXPENSES", 6, 0, 9998},
+constexpr CategoryRow Categories[CategoryCount] = {
+    {"ASSETS", 1, 1, 1499},       {"FIXED ASSETS", 1, 0, 1999},
+    {"LIABILITIES", 2, 2, 2499},  {"LONG-TERM LIABILITIES", 2, 0, 2999},
+    {"EQUITY", 3, 3, 3999},       {"REVENUE", 4, 4, 4799},
+    {"OTHER INCOME", 4, 0, 4999}, {"COST OF GOODS SOLD", 5, 5, 5999},
+    {"EXPENSES", 6, 6, 7999},     {"ADMINISTRATIVE EXPENSES", 6, 0, 9998},
 };
 
 enum class Kind { Plain, Master, Sub };
 
-struct AccountSpec {
+struct AccountRow {
     double number;
     const char *name;
     Cat category;
@@ -51,7 +57,7 @@ struct AccountSpec {
 };
 
 // The shop itself: the demo's chart and the start of every generated one.
-constexpr AccountSpec BaseChart[] = {
+constexpr AccountRow BaseChart[] = {
     {1000, "Petty Cash", Assets, Kind::Plain, false, R::Cash, 20000, "Petty cash"},
     {1010, "Bank Accounts", Assets, Kind::Master, false, R::Plain, 0, ""},
     {1010.1, "Operating Account", Assets, Kind::Sub, true, R::Bank, 0, "Harbour Bank"},
@@ -60,9 +66,12 @@ constexpr AccountSpec BaseChart[] = {
     {1100, "Accounts Receivable", Assets, Kind::Plain, false, R::Receivable, 0,
      "Seaview Cafe|Marlow Hotel|Riverside School|Lighthouse Deli|Pier Street Market|Hillcrest Care Home"},
     {1200, "Inventory", Assets, Kind::Master, false, R::Plain, 0, ""},
-    {1200.1, "Inventory - Flour and Grain", Assets, Kind::Sub, false, R::Inventory, 60000, "Millbrook Mills bulk flour"},
-    {1200.2, "Inventory - Dairy and Eggs", Assets, Kind::Sub, false, R::Inventory, 30000, "Coastal Dairy Co standing order"},
-    {1200.3, "Inventory - Packaging", Assets, Kind::Sub, false, R::Inventory, 20000, "Fenwick Packaging boxes and bags"},
+    {1200.1, "Inventory - Flour and Grain", Assets, Kind::Sub, false, R::Inventory, 60000,
+     "Millbrook Mills bulk flour"},
+    {1200.2, "Inventory - Dairy and Eggs", Assets, Kind::Sub, false, R::Inventory, 30000,
+     "Coastal Dairy Co standing order"},
+    {1200.3, "Inventory - Packaging", Assets, Kind::Sub, false, R::Inventory, 20000,
+     "Fenwick Packaging boxes and bags"},
     {1300, "Prepaid Expenses", Assets, Kind::Plain, false, R::Plain, 0, ""},
     {1500, "Ovens and Equipment", FixedAssets, Kind::Plain, false, R::FixedAsset, 450000, "Bakeworks Equipment"},
     {1510, "Delivery Vans", FixedAssets, Kind::Plain, false, R::FixedAsset, 900000, "Dockside Motors van"},
@@ -86,16 +95,22 @@ constexpr AccountSpec BaseChart[] = {
     {4000, "Bakery Sales", Revenue, Kind::Plain, false, R::Sales, 180000,
      "Bread and rolls|Sourdough loaves|Pastries and croissants|Celebration cakes"},
     {4010, "Cafe Sales", Revenue, Kind::Plain, false, R::Revenue, 90000, "Coffee and tea|Cafe lunches"},
-    {4020, "Wholesale Sales", Revenue, Kind::Plain, false, R::Revenue, 140000, "Wholesale bread order|Wholesale pastries"},
+    {4020, "Wholesale Sales", Revenue, Kind::Plain, false, R::Revenue, 140000,
+     "Wholesale bread order|Wholesale pastries"},
     {4030, "Catering Sales", Revenue, Kind::Plain, false, R::Revenue, 160000, "Catering platters|Wedding cake"},
     {4090, "Sales Returns and Discounts", Revenue, Kind::Plain, false, R::Plain, 0, ""},
     {4800, "Interest Income", OtherIncome, Kind::Plain, false, R::OtherIncome, 1500, "Savings interest"},
-    {4810, "Miscellaneous Income", OtherIncome, Kind::Plain, false, R::OtherIncome, 6000, "Baking class fees|Scrap sale"},
+    {4810, "Miscellaneous Income", OtherIncome, Kind::Plain, false, R::OtherIncome, 6000,
+     "Baking class fees|Scrap sale"},
     {5000, "Ingredients", CostOfSales, Kind::Master, false, R::Plain, 0, ""},
-    {5000.1, "Ingredients - Flour", CostOfSales, Kind::Sub, false, R::CostOfSales, 120000, "Millbrook Mills flour|Granary Lane rye"},
-    {5000.2, "Ingredients - Dairy", CostOfSales, Kind::Sub, false, R::CostOfSales, 80000, "Coastal Dairy Co|Greenfold Creamery butter"},
-    {5000.3, "Ingredients - Sugar and Spices", CostOfSales, Kind::Sub, false, R::CostOfSales, 30000, "Sweetwater Traders"},
-    {5000.4, "Ingredients - Fruit and Nuts", CostOfSales, Kind::Sub, false, R::CostOfSales, 40000, "Orchard Row Produce"},
+    {5000.1, "Ingredients - Flour", CostOfSales, Kind::Sub, false, R::CostOfSales, 120000,
+     "Millbrook Mills flour|Granary Lane rye"},
+    {5000.2, "Ingredients - Dairy", CostOfSales, Kind::Sub, false, R::CostOfSales, 80000,
+     "Coastal Dairy Co|Greenfold Creamery butter"},
+    {5000.3, "Ingredients - Sugar and Spices", CostOfSales, Kind::Sub, false, R::CostOfSales, 30000,
+     "Sweetwater Traders"},
+    {5000.4, "Ingredients - Fruit and Nuts", CostOfSales, Kind::Sub, false, R::CostOfSales, 40000,
+     "Orchard Row Produce"},
     {5100, "Packaging", CostOfSales, Kind::Plain, false, R::CostOfSales, 25000, "Fenwick Packaging"},
     {5200, "Freight In", CostOfSales, Kind::Plain, false, R::CostOfSales, 12000, "Swift Freight delivery"},
     {6000, "Wages and Salaries", Expenses, Kind::Master, false, R::Plain, 0, ""},
@@ -108,7 +123,8 @@ constexpr AccountSpec BaseChart[] = {
     {6300.1, "Electricity", Expenses, Kind::Sub, false, R::Expense, 45000, "Harbour Power"},
     {6300.2, "Gas", Expenses, Kind::Sub, false, R::Expense, 30000, "Bayside Gas"},
     {6300.3, "Water", Expenses, Kind::Sub, false, R::Expense, 8000, "City Water Board"},
-    {6400, "Repairs and Maintenance", Expenses, Kind::Plain, false, R::Expense, 20000, "Oven Doctor Services|Tern Electrical"},
+    {6400, "Repairs and Maintenance", Expenses, Kind::Plain, false, R::Expense, 20000,
+     "Oven Doctor Services|Tern Electrical"},
     {6500, "Vehicle Expenses", Expenses, Kind::Plain, false, R::Expense, 9000, "Dockside Motors service|Fuel Stop"},
     {6600, "Cleaning Supplies", Expenses, Kind::Plain, false, R::PettyExpense, 3000, "Brightway Supplies"},
     {6700, "Marketing", Expenses, Kind::Plain, false, R::Expense, 15000, "Gull Print Shop flyers|Coast Radio advert"},
@@ -120,7 +136,8 @@ constexpr AccountSpec BaseChart[] = {
     {8400, "Bank Charges", Administrative, Kind::Plain, false, R::Expense, 1800, "Harbour Bank fees"},
     {8500, "Card Processing Fees", Administrative, Kind::Plain, false, R::Expense, 4000, "Payline Card Services"},
     {8600, "Interest Expense", Administrative, Kind::Plain, false, R::Expense, 9000, "Equipment loan interest"},
-    {8700, "Meals and Travel", Administrative, Kind::Plain, false, R::PettyExpense, 3500, "Rail Ticket Office|Seafront Hotel"},
+    {8700, "Meals and Travel", Administrative, Kind::Plain, false, R::PettyExpense, 3500,
+     "Rail Ticket Office|Seafront Hotel"},
     {8800, "Postage", Administrative, Kind::Plain, false, R::PettyExpense, 900, "Post Office"},
     {9999, "Voucher Differences", Administrative, Kind::Plain, false, R::VoucherDifference, 0, ""},
 };
@@ -149,10 +166,9 @@ constexpr BranchItem BranchItems[] = {
     {"Telephone", Administrative, R::Expense, false, 5000, "", "Tidewater Telecom"},
 };
 
-const char *const BranchNames[] = {"Quayside", "Old Town", "Station Road", "Market Square", "Hillcrest",
-                                   "Riverside", "Northgate", "Westbrook", "Harbour Wall", "Chapel Street",
-                                   "Fisher Row", "Lark Hill", "Mill Lane", "Seafront", "Abbey Green",
-                                   "Castle Mount"};
+const char *const BranchNames[] = {"Quayside",  "Old Town",  "Station Road", "Market Square", "Hillcrest",  "Riverside",
+                                   "Northgate", "Westbrook", "Harbour Wall", "Chapel Street", "Fisher Row", "Lark Hill",
+                                   "Mill Lane", "Seafront",  "Abbey Green",  "Castle Mount"};
 
 QStringList split(const char *text)
 {
@@ -206,11 +222,11 @@ CompanyPlan MakeCompany(int accountCount, std::uint64_t seed)
     CompanyPlan plan;
     plan.companyName = accountCount == BaseAccountCount() ? QStringLiteral("Harbour Lane Bakery")
                                                           : QStringLiteral("Harbour Lane Bakeries Group");
-    for (const CategorySpec &c : Categories)
+    for (const CategoryRow &c : Categories)
         plan.categories.push_back({QString::fromLatin1(c.name), c.type, c.defaultId});
 
     int lastMaster = -1;
-    for (const AccountSpec &s : BaseChart) {
+    for (const AccountRow &s : BaseChart) {
         AccountPlan a;
         a.number = static_cast<float>(s.number);
         a.name = QString::fromLatin1(s.name);
@@ -341,8 +357,8 @@ CompanyPlan MakeCompany(int accountCount, std::uint64_t seed)
 
 VoucherStream::VoucherStream(const CompanyPlan &company, std::int64_t lines, QDate first, QDate last,
                              QDate clearedUntil, std::uint64_t seed)
-    : company_(company), random_(seed), total_(lines), left_(lines), first_(first),
-      days_(first.daysTo(last) + 1), clearedUntil_(clearedUntil)
+    : company_(company), random_(seed), total_(lines), left_(lines), first_(first), days_(first.daysTo(last) + 1),
+      clearedUntil_(clearedUntil)
 {
     if (lines == 1 || lines < 0)
         throw std::invalid_argument("a voucher has at least two lines");

@@ -18,16 +18,16 @@ namespace tarvo {
 
 // What an account is for: the defaults the Control row names, and the pools vouchers draw on.
 enum class AccountRole {
-    Plain,             // an ordinary account nobody posts to on its own
-    Cash,              // Cash Journal account
-    Bank,              // Check Register account
-    OtherBank,         // further reconcilable bank accounts (the first one pays the wages)
-    Takings,           // a branch's reconcilable account for its takings
+    Plain,     // an ordinary account nobody posts to on its own
+    Cash,      // Cash Journal account
+    Bank,      // Check Register account
+    OtherBank, // further reconcilable bank accounts (the first one pays the wages)
+    Takings,   // a branch's reconcilable account for its takings
     Receivable,
     Payable,
-    CreditCard,        // Credit Card Journal account
+    CreditCard, // Credit Card Journal account
     SalesTax,
-    AccruedLiability,  // wages and taxes payable
+    AccruedLiability, // wages and taxes payable
     Loan,
     AccumulatedDepreciation,
     FixedAsset,
@@ -35,12 +35,12 @@ enum class AccountRole {
     Equity,
     ProfitAndLoss,
     IncomeSummary,
-    Sales,             // Sales Journal account
+    Sales, // Sales Journal account
     Revenue,
     OtherIncome,
     CostOfSales,
     Expense,
-    PettyExpense,      // small expenses paid in cash
+    PettyExpense, // small expenses paid in cash
     Wages,
     Depreciation,
     VoucherDifference,
@@ -48,16 +48,16 @@ enum class AccountRole {
 
 struct CategoryPlan {
     QString name;
-    int type = 0;       // 1 Asset ... 6 Expense
-    int defaultId = 0;  // 1..6 for the six categories every ledger starts with; 0: to be added
+    int type = 0;      // 1 Asset ... 6 Expense
+    int defaultId = 0; // 1..6 for the six categories every ledger starts with; 0: to be added
 };
 
 struct AccountPlan {
     float number = 0;
     QString name;
-    int category = 0;       // index into CompanyPlan::categories
+    int category = 0; // index into CompanyPlan::categories
     bool master = false;
-    int parent = -1;        // index of the master for a sub account
+    int parent = -1; // index of the master for a sub account
     bool reconcilable = false;
     AccountRole role = AccountRole::Plain;
     std::int64_t scale = 0; // typical amount of one line, in cents

@@ -13,7 +13,7 @@ struct GeneratorOptions {
     int years = 3;              // fiscal years the lines spread over, the last one current
     int accounts = 300;         // BaseAccountCount() to MaxAccountCount
     std::uint64_t seed = 1;
-    QString key;                // encrypts the new file; empty: a plain file
+    QString key; // encrypts the new file; empty: a plain file
     int vouchersPerCommit = 2000;
     // Called after each commit with the number of lines written so far.
     std::function<void(std::int64_t)> progress;

@@ -11,6 +11,7 @@
 #include "shell/Formats.h"
 #include "shell/UserInterface.h"
 
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 #include <cstdlib>
@@ -152,7 +153,7 @@ AccountResolver Journal::Resolver()
 
 PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
 {
-    // 1. The entry line: a new line only when it names an account and an amount; a line
+    // The entry line first: a new line only when it names an account and an amount, a line
     // being changed in every case. A refusal does not stop the posting.
     if (request.Entry) {
         const EntryLine &entry = *request.Entry;
@@ -161,7 +162,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
             voucher.Enter(entry);
     }
 
-    // 2. A new voucher without any amount is discarded.
+    // A new voucher without any amount is discarded.
     if (!request.Editing && !voucher.HasAmount()) {
         Ding();
         voucher.Clear();
@@ -170,7 +171,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
     if (!validTexts(voucher, request.Header))
         return ended(PostOutcome::Refused);
 
-    // 3. Balance the voucher, with the user's consent.
+    // A difference is balanced only with the user's consent.
     if (!voucher.RunningBalance().isZero()) {
         BalancingProposal proposal;
         if (voucher.BalancingLine() < 0) {
@@ -209,7 +210,8 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
         voucher.Balance(proposal.Line.Account, proposal.Line.Description);
     }
 
-    // 4., 7. and 8. in one transaction.
+    // The rows, the counter and folio, the remembered descriptions and the year end commit
+    // together or not at all.
     int number = request.EditVoucher;
     std::optional<QString> failure;
     {
@@ -235,7 +237,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
         return ended(PostOutcome::Failed);
     }
 
-    // 5. and 6.
+    // Done with; an edited voucher is shown again as it is stored now.
     voucher.Clear();
     PostResult result = ended(PostOutcome::Written);
     result.Voucher = number;
@@ -272,6 +274,7 @@ bool Journal::validTexts(const Voucher &voucher, const VoucherHeader &header) co
 void Journal::write(const Voucher &voucher, const PostRequest &request, int number)
 {
     const bool autoComplete = control_.AutoComplete();
+    QSet<QString> asked;
     const auto record = [&](const VoucherLine &line) {
         return TransactionRecord{
             number, line.Account, request.Header.Date, request.Header.Folio, line.Description, line.Amount,
@@ -284,8 +287,12 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
                 continue;
             if (!transactions_.AddTransaction(record(line)))
                 storeRefused();
-            if (autoComplete && lookup_.Lookup(line.Description) < 1)
-                lookup_.Add(line.Description);
+            // Lines often share the voucher's description: ask about each text once.
+            if (autoComplete && !asked.contains(line.Description)) {
+                asked.insert(line.Description);
+                if (lookup_.Lookup(line.Description) < 1)
+                    lookup_.Add(line.Description);
+            }
         } else if (line.Deleted) {
             transactions_.SetID(line.ID);
             if (transactions_.ID() != line.ID)

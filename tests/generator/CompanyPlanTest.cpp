@@ -50,8 +50,12 @@ TEST_P(ChartPlanTest, FollowsTheChartRules)
         }
     }
 
-    const int defaults[] = {plan.plAccount,   plan.incomeSummaryAccount,     plan.checkRegisterAccount,
-                            plan.cashJournalAccount, plan.creditCardJournalAccount, plan.salesAccount,
+    const int defaults[] = {plan.plAccount,
+                            plan.incomeSummaryAccount,
+                            plan.checkRegisterAccount,
+                            plan.cashJournalAccount,
+                            plan.creditCardJournalAccount,
+                            plan.salesAccount,
                             plan.voucherDifferenceAccount};
     QSet<int> distinct;
     for (int d : defaults) {
@@ -66,8 +70,8 @@ TEST_P(ChartPlanTest, FollowsTheChartRules)
     EXPECT_GT(plan.categories.size(), 6u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ChartPlanTest, testing::Values(BaseAccountCount(), BaseAccountCount() + 1, 300,
-                                                               MaxAccountCount));
+INSTANTIATE_TEST_SUITE_P(Sizes, ChartPlanTest,
+                         testing::Values(BaseAccountCount(), BaseAccountCount() + 1, 300, MaxAccountCount));
 
 TEST(ChartPlan, RefusesSizesOutsideTheNumberingPlan)
 {
@@ -157,8 +161,7 @@ TEST_P(VoucherStreamTest, WritesBalancedVouchersAsTheJournalsWould)
     }
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(stream.folios().lastCheckNumber, checkNumber);
-    EXPECT_EQ(stream.folios().lastGeneralFolio,
-              generalFolios ? QStringLiteral("GJ-%1").arg(generalFolios) : QString());
+    EXPECT_EQ(stream.folios().lastGeneralFolio, generalFolios ? QStringLiteral("GJ-%1").arg(generalFolios) : QString());
     if (c.lines >= 2) {
         EXPECT_EQ(vouchers.front().date, first);
     }

@@ -79,8 +79,8 @@ TEST_F(CliTest, DemoBalancesCarryTheYearsProfitOnTheProfitAndLossAccount)
     const QString file = env_.file(QStringLiteral("Demo.mdb"));
     ASSERT_EQ(run({QStringLiteral("demo"), file}).exit, 0);
     const CliRun r = run({QStringLiteral("balances"), file, QStringLiteral("--start"), QStringLiteral("2026-01-01"),
-                       QStringLiteral("--from"), QStringLiteral("2026-01-01"), QStringLiteral("--to"),
-                       QStringLiteral("2026-12-31")});
+                          QStringLiteral("--from"), QStringLiteral("2026-01-01"), QStringLiteral("--to"),
+                          QStringLiteral("2026-12-31")});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     ASSERT_FALSE(r.out.isEmpty());
     EXPECT_TRUE(r.out.front().startsWith(QStringLiteral("1000\tPetty Cash\t"))) << r.out.front().toStdString();
@@ -108,11 +108,11 @@ TEST_F(CliTest, DemoBalancesCarryTheYearsProfitOnTheProfitAndLossAccount)
 TEST_F(CliTest, GenerateReportsWhatItBuiltAndEncryptsOnRequest)
 {
     const QString file = env_.file(QStringLiteral("Big.mdb"));
-    const QStringList args = {QStringLiteral("generate"), file,
-                              QStringLiteral("--lines"),  QStringLiteral("300"),
+    const QStringList args = {QStringLiteral("generate"),   file,
+                              QStringLiteral("--lines"),    QStringLiteral("300"),
                               QStringLiteral("--accounts"), QStringLiteral("90"),
-                              QStringLiteral("--years"),  QStringLiteral("2"),
-                              QStringLiteral("--seed"),   QStringLiteral("4")};
+                              QStringLiteral("--years"),    QStringLiteral("2"),
+                              QStringLiteral("--seed"),     QStringLiteral("4")};
     const CliRun r = run(args, {{QStringLiteral("TARVO_NEW_PASSWORD"), QStringLiteral("pw 1")}});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_EQ(field(r, QStringLiteral("lines")), QStringLiteral("300"));
@@ -121,8 +121,9 @@ TEST_F(CliTest, GenerateReportsWhatItBuiltAndEncryptsOnRequest)
     EXPECT_EQ(field(r, QStringLiteral("fiscal-year-ends")), QStringLiteral("2026-12-31"));
     EXPECT_EQ(field(r, QStringLiteral("encrypted")), QStringLiteral("yes"));
 
-    const QStringList balances = {QStringLiteral("balances"), file, QStringLiteral("--from"),
-                                  QStringLiteral("2026-01-01"), QStringLiteral("--to"), QStringLiteral("2026-12-31")};
+    const QStringList balances = {QStringLiteral("balances"), file,
+                                  QStringLiteral("--from"),   QStringLiteral("2026-01-01"),
+                                  QStringLiteral("--to"),     QStringLiteral("2026-12-31")};
     const CliRun opened = run(balances, {{QStringLiteral("TARVO_PASSWORD"), QStringLiteral("pw 1")}});
     EXPECT_EQ(opened.exit, 0) << opened.err.toStdString();
     EXPECT_EQ(opened.out.size(), 90);
@@ -153,13 +154,12 @@ TEST_P(CliRefusalTest, FailsWithAOneLineMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliRefusalTest,
-    testing::Values(BadArguments{"OneLine", {"generate", "FILE", "--lines", "1"}, "at least two lines"},
-                    BadArguments{"NoLines", {"generate", "FILE"}, "--lines N is required"},
-                    BadArguments{"TooFewAccounts", {"generate", "FILE", "--lines", "10", "--accounts", "5"},
-                                 "--accounts"},
-                    BadArguments{"NoPeriod", {"balances", "FILE", "--from", "2026-01-01"}, "--to are required"},
-                    BadArguments{"NoFile", {"balances", "FILE", "--from", "2026-01-01", "--to", "2026-01-31"},
-                                 "x.mdb"}),
+    testing::Values(
+        BadArguments{"OneLine", {"generate", "FILE", "--lines", "1"}, "at least two lines"},
+        BadArguments{"NoLines", {"generate", "FILE"}, "--lines N is required"},
+        BadArguments{"TooFewAccounts", {"generate", "FILE", "--lines", "10", "--accounts", "5"}, "--accounts"},
+        BadArguments{"NoPeriod", {"balances", "FILE", "--from", "2026-01-01"}, "--to are required"},
+        BadArguments{"NoFile", {"balances", "FILE", "--from", "2026-01-01", "--to", "2026-01-31"}, "x.mdb"}),
     [](const testing::TestParamInfo<BadArguments> &info) { return std::string(info.param.name); });
 
 // A small ledger with known sums: two bank sub accounts under a master, sales, rent, and a
@@ -174,10 +174,13 @@ protected:
         const auto db = Database::open(path, QString());
         AccountCore accounts(db);
         std::map<QString, int> ids;
-        const std::tuple<float, const char *, int> chart[] = {
-            {1000.0f, "Cash", 1},           {1010.0f, "Bank", 1}, {1010.1f, "Bank - Main", 1},
-            {1010.2f, "Bank - Reserve", 1}, {3900.0f, "Profit and Loss", 3}, {4000.0f, "Sales", 4},
-            {6000.0f, "Rent", 6}};
+        const std::tuple<float, const char *, int> chart[] = {{1000.0f, "Cash", 1},
+                                                              {1010.0f, "Bank", 1},
+                                                              {1010.1f, "Bank - Main", 1},
+                                                              {1010.2f, "Bank - Reserve", 1},
+                                                              {3900.0f, "Profit and Loss", 3},
+                                                              {4000.0f, "Sales", 4},
+                                                              {6000.0f, "Rent", 6}};
         for (const auto &[number, name, category] : chart) {
             AccountRecord record;
             record.Number = number;
@@ -189,10 +192,10 @@ protected:
         ControlCore(db).SetPLAccount(ids[QStringLiteral("Profit and Loss")]);
         TransactionCore transactions(db);
         const std::tuple<int, QDate, const char *, const char *> lines[] = {
-            {1, QDate(2026, 1, 15), "Bank - Main", "-500.00"},     {1, QDate(2026, 1, 15), "Sales", "500.00"},
-            {2, QDate(2026, 3, 5), "Rent", "-120.50"},             {2, QDate(2026, 3, 5), "Bank - Main", "120.50"},
-            {3, QDate(2026, 3, 20), "Bank - Reserve", "-80.25"},   {3, QDate(2026, 3, 20), "Sales", "80.25"},
-            {4, QDate(2025, 12, 20), "Cash", "-40.00"},            {4, QDate(2025, 12, 20), "Sales", "40.00"},
+            {1, QDate(2026, 1, 15), "Bank - Main", "-500.00"},   {1, QDate(2026, 1, 15), "Sales", "500.00"},
+            {2, QDate(2026, 3, 5), "Rent", "-120.50"},           {2, QDate(2026, 3, 5), "Bank - Main", "120.50"},
+            {3, QDate(2026, 3, 20), "Bank - Reserve", "-80.25"}, {3, QDate(2026, 3, 20), "Sales", "80.25"},
+            {4, QDate(2025, 12, 20), "Cash", "-40.00"},          {4, QDate(2025, 12, 20), "Sales", "40.00"},
         };
         for (const auto &[voucher, date, account, amount] : lines) {
             TransactionRecord record;
@@ -224,8 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "3900\tProfit and Loss\t500.00\t-40.25", "4000\tSales\t500.00\t80.25",
                               "6000\tRent\t0.00\t-120.50"}},
         // The balance sheet: balance-sheet accounts count everything before the period.
-        std::pair{QStringList{"--start", "2026-01-01", "--from", "2026-03-01", "--to", "2026-03-31",
-                              "--balance-sheet"},
+        std::pair{QStringList{"--start", "2026-01-01", "--from", "2026-03-01", "--to", "2026-03-31", "--balance-sheet"},
                   QStringList{"1000\tCash\t-40.00\t0.00", "1010\tBank\t-500.00\t40.25",
                               "1010.1\tBank - Main\t-500.00\t120.50", "1010.2\tBank - Reserve\t0.00\t-80.25",
                               "3900\tProfit and Loss\t500.00\t-40.25", "4000\tSales\t500.00\t80.25",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generator/CompanyPlan.h"
 #include "generator/LedgerGenerator.h"
+
+#include "generator/CompanyPlan.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "shell/Clock.h"
@@ -107,8 +108,8 @@ TEST_F(LedgerGeneratorTest, PostsBalancedVouchersAndKeepsTheCountersConsistent)
         const QString last =
             value(*db, QStringLiteral("SELECT Last%1Folio FROM Control").arg(QLatin1String(journal))).toText();
         const QString latest = value(*db, QStringLiteral("SELECT Folio FROM Transactions WHERE Folio LIKE '%1%' "
-                                                             "ORDER BY Voucher DESC LIMIT 1")
-                                                  .arg(QLatin1String(prefix)))
+                                                         "ORDER BY Voucher DESC LIMIT 1")
+                                              .arg(QLatin1String(prefix)))
                                    .toText();
         EXPECT_FALSE(last.isEmpty());
         EXPECT_EQ(last, latest);
@@ -121,8 +122,8 @@ TEST_F(LedgerGeneratorTest, PostsBalancedVouchersAndKeepsTheCountersConsistent)
                                "CreditCardJournalAccount", "SalesAccount", "VoucherDifferenceAccount"}) {
         SCOPED_TRACE(column);
         EXPECT_EQ(value(*db, QStringLiteral("SELECT COUNT(*) FROM Accounts JOIN Control "
-                                                "ON Accounts.ID = Control.%1 WHERE Master = 0")
-                                     .arg(QLatin1String(column)))
+                                            "ON Accounts.ID = Control.%1 WHERE Master = 0")
+                                 .arg(QLatin1String(column)))
                       .toInt64(),
                   1);
     }
@@ -201,10 +202,10 @@ TEST_F(LedgerGeneratorTest, TheDemoCoversTheYearUpToToday)
     EXPECT_GE(value(*db, QStringLiteral("SELECT MAX(Date) FROM Transactions")).toText(), QStringLiteral("2026-03-01"));
     // Each journal's first folio, and the first check after the starting check number.
     for (const char *folio : {"GJ-1", "DEP-1", "CJ-1", "CC-1", "SJ-1", "1001"}) {
-        EXPECT_GT(value(*db, QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Folio = '%1'")
-                                     .arg(QLatin1String(folio)))
-                      .toInt64(),
-                  0)
+        EXPECT_GT(
+            value(*db, QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Folio = '%1'").arg(QLatin1String(folio)))
+                .toInt64(),
+            0)
             << folio;
     }
     // The bank account has lines cleared and lines still outstanding.

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // balances: every account's working balances for a period, as the statements read them.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerFile.h"
+#include "app/cli/LedgerScope.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
+#include "ledger/IO.h"
 #include "ledger/RecordSet.h"
 
 namespace tarvo::cli {
@@ -20,7 +21,10 @@ int runBalances(const CliArgs &args)
     if (!from.isValid() || !to.isValid())
         throw CliError(QStringLiteral("balances: --from and --to are required"));
 
-    const std::shared_ptr<Database> db = OpenLedgerFile(file);
+    LedgerScope scope(file);
+    const std::shared_ptr<Database> db = OpenLedger();
+    if (!db)
+        return 1; // OpenLedger has said why
     // Checked here so the refusal is the command's failure, not a notice after an empty list.
     if (ControlCore(db).PLAccount() == 0)
         throw CliError(QStringLiteral("You MUST identify a profit and loss account before you can proceed"));
@@ -38,10 +42,12 @@ int runBalances(const CliArgs &args)
     return 0;
 }
 
-const CliCommand balances{"balances", "balances FILE [--start D] --from D --to D [--balance-sheet]",
+const CliCommand balances{"balances",
+                          "balances FILE [--start D] --from D --to D [--balance-sheet]",
                           "sum every account for the period (--start: the fiscal year's first day) and print "
                           "number, name, YTDBalance and MonthBalance in number order",
-                          {"balance-sheet"}, &runBalances};
+                          {"balance-sheet"},
+                          &runBalances};
 
 } // namespace
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // generate and demo: build a ledger with the synthetic-ledger generator.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerFile.h"
+#include "app/cli/LedgerScope.h"
 #include "generator/CompanyPlan.h"
 #include "generator/LedgerGenerator.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cstdio>
 #include <unistd.h>
 
@@ -22,6 +23,20 @@ std::int64_t wholeNumber(const CliArgs &args, const QString &name, std::int64_t 
     if (!ok || v < 0)
         throw CliError(QStringLiteral("--%1: not a whole number: %2").arg(name, args.value(name)));
     return v;
+}
+
+// The key of the new ledger, from TARVO_NEW_PASSWORD; empty: a plain file.
+QString newLedgerKey()
+{
+    QString key;
+    SecretFromEnvironment("TARVO_NEW_PASSWORD", &key);
+    return key;
+}
+
+void refuseExistingFile(const QString &path, const CliArgs &args)
+{
+    if (QFileInfo::exists(path) && !args.has(QStringLiteral("force")))
+        throw CliError(path + QStringLiteral(" already exists (--force replaces it)"));
 }
 
 void printSummary(const QString &file, const GeneratedLedger &g, bool encrypted, const QElapsedTimer &timer)
@@ -51,15 +66,15 @@ int runGenerate(const CliArgs &args)
     options.years = static_cast<int>(wholeNumber(args, QStringLiteral("years"), options.years));
     options.accounts = static_cast<int>(wholeNumber(args, QStringLiteral("accounts"), options.accounts));
     options.seed = static_cast<std::uint64_t>(wholeNumber(args, QStringLiteral("seed"), 1));
-    options.key = NewLedgerKey();
+    options.key = newLedgerKey();
     if (options.lines == 1)
         throw CliError(QStringLiteral("--lines: a voucher has at least two lines"));
     if (options.accounts < BaseAccountCount() || options.accounts > MaxAccountCount)
-        throw CliError(
-            QStringLiteral("--accounts: between %1 and %2").arg(BaseAccountCount()).arg(MaxAccountCount));
+        throw CliError(QStringLiteral("--accounts: between %1 and %2").arg(BaseAccountCount()).arg(MaxAccountCount));
     if (options.years < 1 || options.years > 50)
         throw CliError(QStringLiteral("--years: between 1 and 50"));
-    RefuseExistingFile(file, args.has(QStringLiteral("force")));
+    LedgerScope scope;
+    refuseExistingFile(file, args);
     if (isatty(STDERR_FILENO)) {
         const std::int64_t total = options.lines;
         options.progress = [total](std::int64_t done) {
@@ -81,8 +96,9 @@ int runGenerate(const CliArgs &args)
 int runDemo(const CliArgs &args)
 {
     const QString file = args.file();
-    RefuseExistingFile(file, args.has(QStringLiteral("force")));
-    const QString key = NewLedgerKey();
+    LedgerScope scope;
+    refuseExistingFile(file, args);
+    const QString key = newLedgerKey();
     QElapsedTimer timer;
     timer.start();
     GeneratedLedger result;
@@ -99,10 +115,12 @@ const CliCommand generate{"generate",
                           {"force"},
                           &runGenerate};
 
-const CliCommand demo{"demo", "demo FILE [--force]",
+const CliCommand demo{"demo",
+                      "demo FILE [--force]",
                       "build the sample bakery with about a year of vouchers up to today; encrypted with "
                       "TARVO_NEW_PASSWORD",
-                      {"force"}, &runDemo};
+                      {"force"},
+                      &runDemo};
 
 } // namespace
 
