@@ -4,6 +4,7 @@
 #include "ledger/IO.h"
 #include "ledger/LookupCore.h"
 #include "shell/Formats.h"
+#include "shell/Settings.h"
 #include "shell/TextUtil.h"
 #include "support/ModalHelper.h"
 
@@ -339,6 +340,33 @@ TEST_F(EntryWindow, PageKeysStepThroughTheChartAndQuestionMarkOpensThePicker)
     type("?");
     EXPECT_EQ(box("AccountBox")->text(), "4000 : Sales");
     EXPECT_EQ(window->focusWidget(), box("AccountBox"));
+}
+
+TEST_F(EntryWindow, WithoutALedgerTheCursorGoesBackToTheDate)
+{
+    Settings::SetCurrentDatabase(QString());
+    start();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const char *name : {"HeadingDescriptionBox", "AccountBox", "CreditBox"}) {
+        child(name)->setFocus();
+        EXPECT_EQ(focused(), "DateBox") << name;
+    }
+    EXPECT_FALSE(entry("mnuJournalEdit")->isEnabled());
+    EXPECT_FALSE(entry("mnuJournalReverse")->isEnabled());
+    click("EnterButton");
+    EXPECT_EQ(focused(), "DateBox");
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(EntryWindow, LeavingTheCheckNumberStoresIt)
+{
+    open();
+    entry("mnuJournalChecks")->trigger();
+    focus("FolioBox");
+    type("2000");
+    focus("AccountBox");
+    EXPECT_EQ(fromControl(&ControlCore::LastCheckNumber), 2000);
 }
 
 TEST_F(EntryWindow, AnEmptyChartTakesNoKeysInTheAccountAndAmountBoxes)
