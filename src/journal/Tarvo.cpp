@@ -164,8 +164,8 @@ double LeadingValue(const QString &text)
     if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
         ++end;
     bool point = false;
-    while (end < t.size() && ((t[end] >= QLatin1Char('0') && t[end] <= QLatin1Char('9')) ||
-                              (!point && t[end] == QLatin1Char('.')))) {
+    while (end < t.size() &&
+           ((t[end] >= QLatin1Char('0') && t[end] <= QLatin1Char('9')) || (!point && t[end] == QLatin1Char('.')))) {
         point = point || t[end] == QLatin1Char('.');
         ++end;
     }
@@ -1073,8 +1073,9 @@ void Tarvo::on_AccountSearchButton_clicked()
 
 std::vector<QWidget *> Tarvo::entryBoxes() const
 {
-    std::vector<QWidget *> boxes{VoucherNumberBox, DateBox,  HeadingDescriptionBox, FolioBox,
-                                 AccountBox,       CurrentDescriptionBox, DebitBox, CreditBox};
+    std::vector<QWidget *> boxes{VoucherNumberBox, DateBox,    HeadingDescriptionBox,
+                                 FolioBox,         AccountBox, CurrentDescriptionBox,
+                                 DebitBox,         CreditBox};
     // The date picker's keys and focus go to the line edit inside it.
     if (auto *inner = DateBox->findChild<QLineEdit *>())
         boxes.push_back(inner);
@@ -1083,18 +1084,13 @@ std::vector<QWidget *> Tarvo::entryBoxes() const
 
 QWidget *Tarvo::entryBoxOf(QObject *watched) const
 {
-    if (!watched || !watched->isWidgetType() || !Frame1)
+    if (!Frame1 || !watched->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(watched);
     if (widget->parentWidget() == DateBox)
         return DateBox;
-    for (QWidget *box : {static_cast<QWidget *>(VoucherNumberBox), static_cast<QWidget *>(DateBox),
-                         static_cast<QWidget *>(HeadingDescriptionBox), static_cast<QWidget *>(FolioBox),
-                         static_cast<QWidget *>(AccountBox), static_cast<QWidget *>(CurrentDescriptionBox),
-                         static_cast<QWidget *>(DebitBox), static_cast<QWidget *>(CreditBox)})
-        if (widget == box)
-            return box;
-    return nullptr;
+    const std::vector<QWidget *> boxes = entryBoxes();
+    return std::find(boxes.begin(), boxes.end(), widget) != boxes.end() ? widget : nullptr;
 }
 
 bool Tarvo::HasAccounts() const
@@ -1238,8 +1234,8 @@ void Tarvo::LookUpAccount()
         return;
     }
     const double number = LeadingValue(text);
-    const bool found = number != 0 ? Accounts->MoveToNumber(static_cast<float>(number), false)
-                                   : Accounts->MoveToName(text, false);
+    const bool found =
+        number != 0 ? Accounts->MoveToNumber(static_cast<float>(number), false) : Accounts->MoveToName(text, false);
     // Past the last number or name: the chart's last account.
     if (!found)
         Accounts->LastRecord();

@@ -99,7 +99,6 @@ QStringList JournalFixture::remembered() const
     return out;
 }
 
-
 JournalLedger::JournalLedger(const TestEnvironment &env, const QString &name)
 {
     Clock::Set(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));

@@ -189,19 +189,19 @@ TEST_P(KeyboardFlow, EnterMovesToTheJournalsNextBox)
 
 INSTANTIATE_TEST_SUITE_P(
     Journals, KeyboardFlow,
-    ::testing::Values(
-        FlowCase{"mnuJournalGeneral", false, false, "FolioBox", "AccountBox", "DebitBox", "DebitBox"},
-        FlowCase{"mnuJournalGeneral", true, false, "FolioBox", "AccountBox", "CurrentDescriptionBox", "DebitBox"},
-        FlowCase{"mnuJournalChecks", false, false, "CreditBox", "CreditBox", "CreditBox", "CreditBox"},
-        FlowCase{"mnuJournalChecks", false, true, "DebitBox", "CreditBox", "DebitBox", "DebitBox"},
-        FlowCase{"mnuJournalChecks", true, false, "CurrentDescriptionBox", "CreditBox", "CurrentDescriptionBox",
-                 "CreditBox"},
-        FlowCase{"mnuJournalCash", false, false, "CreditBox", "CreditBox", "CreditBox", "CreditBox"},
-        FlowCase{"mnuJournalCredit", true, false, "CurrentDescriptionBox", "CreditBox", "CurrentDescriptionBox",
-                 "CreditBox"},
-        FlowCase{"mnuJournalSales", false, false, "DebitBox", "DebitBox", "DebitBox", "DebitBox"},
-        FlowCase{"mnuJournalSales", true, false, "CurrentDescriptionBox", "DebitBox", "CurrentDescriptionBox",
-                 "DebitBox"}));
+    ::testing::Values(FlowCase{"mnuJournalGeneral", false, false, "FolioBox", "AccountBox", "DebitBox", "DebitBox"},
+                      FlowCase{"mnuJournalGeneral", true, false, "FolioBox", "AccountBox", "CurrentDescriptionBox",
+                               "DebitBox"},
+                      FlowCase{"mnuJournalChecks", false, false, "CreditBox", "CreditBox", "CreditBox", "CreditBox"},
+                      FlowCase{"mnuJournalChecks", false, true, "DebitBox", "CreditBox", "DebitBox", "DebitBox"},
+                      FlowCase{"mnuJournalChecks", true, false, "CurrentDescriptionBox", "CreditBox",
+                               "CurrentDescriptionBox", "CreditBox"},
+                      FlowCase{"mnuJournalCash", false, false, "CreditBox", "CreditBox", "CreditBox", "CreditBox"},
+                      FlowCase{"mnuJournalCredit", true, false, "CurrentDescriptionBox", "CreditBox",
+                               "CurrentDescriptionBox", "CreditBox"},
+                      FlowCase{"mnuJournalSales", false, false, "DebitBox", "DebitBox", "DebitBox", "DebitBox"},
+                      FlowCase{"mnuJournalSales", true, false, "CurrentDescriptionBox", "DebitBox",
+                               "CurrentDescriptionBox", "DebitBox"}));
 
 TEST_F(EntryWindow, CashJournalWithoutACreditToOfferKeepsTheCursorInTheDescription)
 {
@@ -307,15 +307,15 @@ TEST_P(AccountLookup, FindsTheAccountByNumberOrName)
     EXPECT_EQ(box("AccountBox")->text(), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, AccountLookup,
-    ::testing::Values(LookupCase{"Number", "1010", "1010 : Cash on Hand"},
-                      LookupCase{"NextNumber", "1015", "1020 : Cash in Bank"},
-                      LookupCase{"NumberWithItsName", "2100 : anything", "2100 : Accounts Payable"},
-                      LookupCase{"NamePrefix", "owner", "3000 : Owner's Capital"},
-                      LookupCase{"ProfitAndLossIsPassed", "3900", "4000 : Sales"},
-                      LookupCase{"PastTheLastNumber", "9999", "6900 : Voucher Differences"}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, AccountLookup,
+                         ::testing::Values(LookupCase{"Number", "1010", "1010 : Cash on Hand"},
+                                           LookupCase{"NextNumber", "1015", "1020 : Cash in Bank"},
+                                           LookupCase{"NumberWithItsName", "2100 : anything",
+                                                      "2100 : Accounts Payable"},
+                                           LookupCase{"NamePrefix", "owner", "3000 : Owner's Capital"},
+                                           LookupCase{"ProfitAndLossIsPassed", "3900", "4000 : Sales"},
+                                           LookupCase{"PastTheLastNumber", "9999", "6900 : Voucher Differences"}),
+                         [](const auto &info) { return info.param.name; });
 
 TEST_F(EntryWindow, PageKeysStepThroughTheChartAndQuestionMarkOpensThePicker)
 {
@@ -446,8 +446,8 @@ TEST_F(EntryWindow, WithoutAutoCompleteNothingIsCompleted)
 TEST_F(EntryWindow, BoxesHoldWhatTheirColumnsHoldAndTooLargeAnAmountIsRefused)
 {
     open();
-    for (const auto &[name, limit] : {std::pair{"HeadingDescriptionBox", 40}, std::pair{"CurrentDescriptionBox", 40},
-                                      std::pair{"FolioBox", 15}}) {
+    for (const auto &[name, limit] :
+         {std::pair{"HeadingDescriptionBox", 40}, std::pair{"CurrentDescriptionBox", 40}, std::pair{"FolioBox", 15}}) {
         focus(name);
         type(QString(60, QLatin1Char('x')));
         EXPECT_EQ(box(name)->text().size(), limit) << name;
