@@ -24,10 +24,12 @@
 #include "shell/PrintSettings.h"
 #include "shell/Settings.h"
 #include "shell/SingleCopy.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -46,6 +48,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTableWidget>
@@ -129,19 +132,21 @@ struct JournalSetup {
     int (ControlCore::*account)() const;   // none: the General Journal has no account
 };
 
-JournalSetup setupOf(Journal mode)
+using Mode = JournalMode;
+
+JournalSetup setupOf(Mode mode)
 {
     switch (mode) {
-    case CheckRegister:
+    case Mode::CheckRegister:
         return {"CHECK REGISTER", true, 7, nullptr, &ControlCore::CheckRegisterAccount};
-    case CashJournal:
+    case Mode::Cash:
         return {"CASH JOURNAL", true, 6, &ControlCore::LastCashFolio, &ControlCore::CashJournalAccount};
-    case CreditCardJournal:
+    case Mode::CreditCard:
         return {"CREDIT CARD JOURNAL", true, 31, &ControlCore::LastCreditCardFolio,
                 &ControlCore::CreditCardJournalAccount};
-    case SalesJournal:
+    case Mode::Sales:
         return {"SALES JOURNAL", false, 8, &ControlCore::LastSalesFolio, &ControlCore::SalesAccount};
-    case GeneralJournal:
+    case Mode::General:
         break;
     }
     return {"GENERAL JOURNAL", false, 0, &ControlCore::LastGeneralFolio, nullptr};
@@ -151,6 +156,25 @@ JournalSetup setupOf(Journal mode)
 QDate dateSerial(int year, int month, int day)
 {
     return QDate(year, month, 1).addDays(day - 1);
+}
+
+// The number a text starts with, as the account box reads it: "1010 : Cash" reads 1010,
+// "Cash" reads 0.
+double LeadingValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
+        ++end;
+    bool point = false;
+    while (end < t.size() &&
+           ((t[end] >= QLatin1Char('0') && t[end] <= QLatin1Char('9')) || (!point && t[end] == QLatin1Char('.')))) {
+        point = point || t[end] == QLatin1Char('.');
+        ++end;
+    }
+    bool ok = false;
+    const double value = t.left(end).toDouble(&ok);
+    return ok ? value : 0;
 }
 
 // The toolbar's pictures are drawn for this program as small SVGs; rendered here at the
@@ -178,7 +202,6 @@ Tarvo::Tarvo(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Tarvo"));
     setWindowTitle(AppTitle);
-    Lines.resize(6);
     createControls();
     createMenus();
     createToolbar();
@@ -189,6 +212,8 @@ Tarvo::Tarvo(QWidget *parent) : QMainWindow(parent)
         arrangeNormal();
     showSettingMarks();
     UpdateCommands();
+    // A voucher starts at its date: the window opens with the cursor there.
+    DateBox->setFocus();
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { ShowHelpContext(this, MainWindowHelp); });
 }
@@ -239,6 +264,7 @@ void Tarvo::AttachLedger()
             Accounts = std::make_unique<AccountCore>(db);
             Transactions = std::make_unique<TransactionCore>(db);
             Lookup = std::make_unique<LookupCore>(db);
+            Poster = std::make_unique<Journal>(db, *Control, *Accounts, *Transactions, *Lookup);
             Attached = true;
         } catch (const DbError &error) {
             DetachLedger();
@@ -261,6 +287,7 @@ void Tarvo::DetachLedger()
 {
     if (lookupConsole_)
         lookupConsole_->close();
+    Poster.reset();
     Lookup.reset();
     Transactions.reset();
     Accounts.reset();
@@ -287,7 +314,7 @@ void Tarvo::OpenAttachedLedger()
         } else {
             accountList_ = new AccountList(this);
         }
-        EnterJournal(GeneralJournal);
+        EnterJournal(Mode::General);
     } catch (const DbError &error) {
         // A ledger that cannot be upgraded is not attached half-way.
         DetachLedger();
@@ -323,17 +350,20 @@ void Tarvo::SetDefaultDate()
 // A special journal is offered only while its default account is set.
 void Tarvo::ShowJournalChoices()
 {
-    const std::pair<QAction *, Journal> journals[] = {{mnuJournalChecks, CheckRegister},
-                                                      {mnuJournalCash, CashJournal},
-                                                      {mnuJournalCredit, CreditCardJournal},
-                                                      {mnuJournalSales, SalesJournal}};
+    const std::pair<QAction *, Mode> journals[] = {{mnuJournalChecks, Mode::CheckRegister},
+                                                   {mnuJournalCash, Mode::Cash},
+                                                   {mnuJournalCredit, Mode::CreditCard},
+                                                   {mnuJournalSales, Mode::Sales}};
     for (const auto &[entry, mode] : journals)
         entry->setVisible((Control.get()->*setupOf(mode).account)() >= 1);
 }
 
 void Tarvo::ShowAccount()
 {
-    AccountBox->setText(AccountNumberText(Accounts->Number()) + QStringLiteral(" : ") + Accounts->Name());
+    AccountBox->setText(Poster->AccountText());
+    AccountBox->setCursorPosition(0); // the number first, when the name is longer than the box
+    AccountShown = Accounts->ID();
+    AccountTyped = false;
 }
 
 void Tarvo::HideAccountList()
@@ -344,17 +374,17 @@ void Tarvo::HideAccountList()
 
 // Presets the folio, the journal's account and where the next amount goes. The voucher's
 // lines, description and date stay: switching journals keeps a voucher in progress.
-void Tarvo::EnterJournal(Journal mode)
+void Tarvo::EnterJournal(Mode mode)
 {
     if (!LedgerAttached(false) || Editing)
         return;
     const JournalSetup setup = setupOf(mode);
-    CheckFrame->setVisible(mode == CheckRegister);
+    CheckFrame->setVisible(mode == Mode::CheckRegister);
     JournalMode = mode;
-    FolioIncrementButton->setVisible(mode != CheckRegister);
+    FolioIncrementButton->setVisible(mode != Mode::CheckRegister);
     StateBox->setText(QLatin1String(setup.heading));
 
-    VoucherNumberBox->setReadOnly(true);
+    SetVoucherNumberLocked(true);
     VoucherNumberBox->setText(QString::number(Control->NextVoucher(false)));
 
     FolioBox->setText(setup.folio ? (Control.get()->*setup.folio)() : QString::number(Control->LastCheckNumber() + 1));
@@ -365,20 +395,22 @@ void Tarvo::EnterJournal(Journal mode)
         if (Accounts->ID() != account)
             AccountNotFound(setup.missingAccountCode);
         ShowAccount();
-        if (mode == CheckRegister) {
+        if (mode == Mode::CheckRegister) {
             JournalAccount = account;
             JournalBalance = Transactions->SumAccount(account, QDate(), QDate(), QDate());
             BalanceBox->setText(FormatMoneySigned(JournalBalance));
         }
     }
 
-    if (mode == CheckRegister)
+    if (mode == Mode::CheckRegister)
         Deposit = false;
-    OfferCredit = setup.offerCredit;
-    if (mode == GeneralJournal)
+    Lines.SetOfferCredit(setup.offerCredit);
+    if (mode == Mode::General) {
         AccountBox->clear();
-    else
+        AccountShown = 0;
+    } else {
         DateBox->setFocus();
+    }
 }
 
 void Tarvo::ToggleLedgerOption(QAction *entry, bool (ControlCore::*get)() const, void (ControlCore::*set)(bool))
@@ -410,6 +442,10 @@ void Tarvo::UpdateCommands()
     mnuSetupLookupList->setEnabled(Attached && Control && Control->AutoComplete());
     for (QAction *entry : {mnuFileAccounts, mnuFileSetupCategories, mnuFileSetupDefaults})
         entry->setEnabled(ready);
+    mnuJournalEdit->setEnabled(Attached);
+    mnuJournalReverse->setEnabled(Attached);
+    mnuJournalDelete->setEnabled(Attached && Editing);
+    mnuJournalDelete->setVisible(Editing);
 }
 
 // ---- menus and toolbar -------------------------------------------------------------
@@ -484,7 +520,6 @@ void Tarvo::createMenus()
     for (QAction *special : {mnuJournalChecks, mnuJournalCash, mnuJournalCredit, mnuJournalSales})
         special->setVisible(false);
     mnuJournal->addSeparator();
-    // Voucher editing comes with voucher entry; until then these stay unavailable.
     mnuJournalEdit = addEntry(mnuJournal, "mnuJournalEdit", QStringLiteral("&Edit Voucher"), 1300);
     mnuJournalReverse = addEntry(mnuJournal, "mnuJournalReverse", QStringLiteral("&Reverse Voucher"), 0);
     mnuJournalDelete = addEntry(mnuJournal, "mnuJournalDelete", QStringLiteral("&Delete Voucher"), 0);
@@ -529,6 +564,9 @@ void Tarvo::createMenus()
         {mnuFileAccounts, &Tarvo::on_mnuFileAccounts_triggered, false},
         {mnuFileSetupCategories, &Tarvo::on_mnuFileSetupCategories_triggered, false},
         {mnuFileSetupDefaults, &Tarvo::on_mnuFileSetupDefaults_triggered, false},
+        {mnuJournalEdit, &Tarvo::on_mnuJournalEdit_triggered, false},
+        {mnuJournalReverse, &Tarvo::on_mnuJournalReverse_triggered, false},
+        {mnuJournalDelete, &Tarvo::on_mnuJournalDelete_triggered, false},
         {helpTopics, &Tarvo::on_mnuHelpHelp_triggered, true},
         {support, &Tarvo::on_mnuHelpTechSupport_triggered, true},
         {readMe, &Tarvo::on_mnuHelpReadMe_triggered, true},
@@ -600,6 +638,7 @@ void Tarvo::createControls()
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
+    Grid->setWordWrap(false); // a long account name is cut short, rows keep one height
     Grid->horizontalHeader()->setStretchLastSection(false);
     for (int c = 0; c < static_cast<int>(GridColumns.size()); ++c) {
         auto *heading = new QTableWidgetItem(QLatin1String(GridColumns[c].heading));
@@ -647,6 +686,43 @@ void Tarvo::createControls()
     DeleteButton = button("DeleteButton", QStringLiteral("&Delete Transaction"), Frame1);
     FinishButton = button("FinishButton", QStringLiteral("Finish &Voucher"), Frame1);
     CancelButton = button("CancelButton", QStringLiteral("&Cancel Voucher"), Frame1);
+    // Shown only while a line is picked; its place stays so the other buttons do not move.
+    QSizePolicy keepPlace = DeleteButton->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    DeleteButton->setSizePolicy(keepPlace);
+    DeleteButton->setVisible(false);
+
+    // The boxes hold no more than the columns they are stored in.
+    HeadingDescriptionBox->setMaxLength(MaxDescriptionLength);
+    CurrentDescriptionBox->setMaxLength(MaxDescriptionLength);
+    FolioBox->setMaxLength(MaxFolioLength);
+
+    connect(EnterButton, &QPushButton::clicked, this, &Tarvo::on_EnterButton_clicked);
+    connect(DeleteButton, &QPushButton::clicked, this, &Tarvo::on_DeleteButton_clicked);
+    connect(CancelButton, &QPushButton::clicked, this, &Tarvo::on_CancelButton_clicked);
+    connect(FinishButton, &QPushButton::clicked, this, &Tarvo::on_FinishButton_clicked);
+    connect(DepositButton, &QPushButton::clicked, this, &Tarvo::on_DepositButton_clicked);
+    connect(FolioIncrementButton, &QPushButton::clicked, this, &Tarvo::on_FolioIncrementButton_clicked);
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, &Tarvo::on_Grid_cellDoubleClicked);
+    connect(Spin, &QSpinBox::valueChanged, this, &Tarvo::on_Spin_valueChanged);
+    // The amount typed on one side is the line's amount: the other side empties.
+    connect(DebitBox, &QLineEdit::textEdited, CreditBox, &QLineEdit::clear);
+    connect(CreditBox, &QLineEdit::textEdited, DebitBox, &QLineEdit::clear);
+    connect(AccountBox, &QLineEdit::textEdited, this, [this] {
+        AccountShown = 0;
+        AccountTyped = true;
+    });
+    connect(CurrentDescriptionBox, &QLineEdit::textEdited, this,
+            [this] { DescriptionEdited(CurrentDescriptionBox, CurrentCompletion); });
+    connect(CurrentDescriptionBox, &QLineEdit::textChanged, this,
+            [this] { DescriptionChanged(CurrentDescriptionBox, CurrentCompletion); });
+    connect(HeadingDescriptionBox, &QLineEdit::textEdited, this,
+            [this] { DescriptionEdited(HeadingDescriptionBox, HeadingCompletion); });
+    connect(HeadingDescriptionBox, &QLineEdit::textChanged, this,
+            [this] { DescriptionChanged(HeadingDescriptionBox, HeadingCompletion); });
+    for (QWidget *box : entryBoxes())
+        box->installEventFilter(this);
+    Grid->installEventFilter(this);
 
     // The captions; in the large layout they are placed over their boxes.
     caption(QStringLiteral("Voucher No."), VoucherNumberBox, Frame1);
@@ -682,6 +758,8 @@ void Tarvo::arrangeNormal()
     StateBox->setFixedWidth(TwipsToPixels(2310, this));
     Toolbar1->addWidget(StateBox);
 
+    // The up-down control pages; the voucher number box beside it shows the number.
+    Spin->setFixedWidth(std::max(TwipsToPixels(240, this), 18));
     // The two sign buttons are square beside their boxes.
     for (QPushButton *side : {FolioIncrementButton, AccountSearchButton})
         side->setFixedWidth(std::max(FolioBox->sizeHint().height(), TwipsToPixels(330, this)));
@@ -939,27 +1017,27 @@ void Tarvo::on_mnuFileExit_triggered()
 
 void Tarvo::on_mnuJournalGeneral_triggered()
 {
-    EnterJournal(GeneralJournal);
+    EnterJournal(Mode::General);
 }
 
 void Tarvo::on_mnuJournalChecks_triggered()
 {
-    EnterJournal(CheckRegister);
+    EnterJournal(Mode::CheckRegister);
 }
 
 void Tarvo::on_mnuJournalCash_triggered()
 {
-    EnterJournal(CashJournal);
+    EnterJournal(Mode::Cash);
 }
 
 void Tarvo::on_mnuJournalCredit_triggered()
 {
-    EnterJournal(CreditCardJournal);
+    EnterJournal(Mode::CreditCard);
 }
 
 void Tarvo::on_mnuJournalSales_triggered()
 {
-    EnterJournal(SalesJournal);
+    EnterJournal(Mode::Sales);
 }
 
 void Tarvo::on_mnuHelpHelp_triggered()
@@ -990,7 +1068,7 @@ void Tarvo::on_AccountSearchButton_clicked()
         DateBox->setFocus();
         return;
     }
-    accountList_->SetAccount(Accounts->ID());
+    accountList_->SetAccount(AccountShown > 0 ? AccountShown : Accounts->ID());
     accountList_->exec();
     if (accountList_->Account() > 0) {
         Accounts->SetID(accountList_->Account());
@@ -998,6 +1076,591 @@ void Tarvo::on_AccountSearchButton_clicked()
             ShowAccount();
     }
     AccountBox->setFocus();
+}
+
+// ---- voucher entry ------------------------------------------------------------------
+
+std::vector<QWidget *> Tarvo::entryBoxes() const
+{
+    std::vector<QWidget *> boxes{VoucherNumberBox, DateBox,    HeadingDescriptionBox,
+                                 FolioBox,         AccountBox, CurrentDescriptionBox,
+                                 DebitBox,         CreditBox};
+    // The date picker's keys and focus go to the line edit inside it.
+    if (auto *inner = DateBox->findChild<QLineEdit *>())
+        boxes.push_back(inner);
+    return boxes;
+}
+
+QWidget *Tarvo::entryBoxOf(QObject *watched) const
+{
+    if (!Frame1 || !watched->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->parentWidget() == DateBox)
+        return DateBox;
+    const std::vector<QWidget *> boxes = entryBoxes();
+    return std::find(boxes.begin(), boxes.end(), widget) != boxes.end() ? widget : nullptr;
+}
+
+bool Tarvo::HasAccounts() const
+{
+    return Attached && Accounts->Records() > 0;
+}
+
+// Keys with a meaning of their own; true when the key was used up.
+bool Tarvo::HandleKey(QWidget *box, QKeyEvent *key)
+{
+    const bool typed = !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+    // With an empty chart no line can be entered, so nothing can be typed for one.
+    if (typed && (box == AccountBox || box == DebitBox || box == CreditBox) && Attached && !HasAccounts())
+        return true;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        EnterPressed(box);
+        return true;
+    }
+    if (box == FolioBox && key->text() == QLatin1String("+")) {
+        on_FolioIncrementButton_clicked();
+        return true;
+    }
+    if (box == AccountBox) {
+        if (key->text() == QLatin1String("?")) {
+            on_AccountSearchButton_clicked();
+            return true;
+        }
+        if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
+            PageAccount(key->key() == Qt::Key_PageUp);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Enter never types: it moves on through the voucher, and on an amount enters the line.
+void Tarvo::EnterPressed(QWidget *box)
+{
+    const bool describe = Attached && Control->EnterDescriptionBox();
+    QWidget *amount = Lines.OfferCredit() ? CreditBox : DebitBox;
+    if (box == DateBox) {
+        HeadingDescriptionBox->setFocus();
+    } else if (box == HeadingDescriptionBox) {
+        CurrentDescriptionBox->setText(HeadingDescriptionBox->text());
+        Lines.SetDescriptions(HeadingDescriptionBox->text());
+        RefreshGrid();
+        switch (JournalMode) {
+        case Mode::General:
+            FolioBox->setFocus();
+            break;
+        case Mode::CheckRegister:
+            (describe ? CurrentDescriptionBox : Deposit ? DebitBox : CreditBox)->setFocus();
+            break;
+        case Mode::Cash:
+        case Mode::CreditCard:
+            if (describe)
+                CurrentDescriptionBox->setFocus();
+            else if (Lines.OfferCredit())
+                CreditBox->setFocus();
+            break;
+        case Mode::Sales:
+            (describe ? CurrentDescriptionBox : DebitBox)->setFocus();
+            break;
+        }
+    } else if (box == FolioBox) {
+        if (JournalMode == Mode::General)
+            AccountBox->setFocus();
+        else
+            (JournalMode == Mode::Sales ? DebitBox : CreditBox)->setFocus();
+    } else if (box == AccountBox) {
+        if (AccountBox->text().trimmed().isEmpty()) {
+            on_FinishButton_clicked();
+            return;
+        }
+        LookUpAccount();
+        (describe ? CurrentDescriptionBox : amount)->setFocus();
+    } else if (box == CurrentDescriptionBox) {
+        amount->setFocus();
+    } else if (box == DebitBox || box == CreditBox) {
+        on_EnterButton_clicked();
+    } else if (box == VoucherNumberBox && Editing && Attached) {
+        ShowVoucher(Poster->ChooseVoucher(Lines, VoucherNumberBox->text()));
+    }
+}
+
+void Tarvo::FocusEntered(QWidget *box, Qt::FocusReason reason)
+{
+    if (box == DateBox)
+        return;
+    if (!Attached || (box == VoucherNumberBox && VoucherNumberBox->isReadOnly())) {
+        DateBox->setFocus();
+        return;
+    }
+    auto *edit = static_cast<QLineEdit *>(box);
+    edit->selectAll();
+    // A click places the cursor after the focus arrived; select once it has.
+    if (reason == Qt::MouseFocusReason)
+        QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+void Tarvo::FocusLeft(QWidget *box, Qt::FocusReason reason)
+{
+    // Only a move within the window counts as leaving a box, not another window taking over.
+    if (!Attached || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (box == HeadingDescriptionBox) {
+        CurrentDescriptionBox->setText(HeadingDescriptionBox->text());
+    } else if (box == AccountBox) {
+        // The picker's button shows the list for what is typed; the lookup waits.
+        if (AccountTyped && QApplication::focusWidget() != AccountSearchButton)
+            LookUpAccount();
+    } else if (box == DateBox || box == FolioBox) {
+        // A changed date or folio is written to every row of an edited voucher.
+        Lines.MarkPostedChanged();
+        if (box == FolioBox && JournalMode == Mode::CheckRegister && !Editing && !Deposit) {
+            if (const std::optional<int> check = CheckNumberOf(FolioBox->text()))
+                Control->SetLastCheckNumber(*check);
+        }
+    }
+}
+
+void Tarvo::SetVoucherNumberLocked(bool locked)
+{
+    VoucherNumberBox->setReadOnly(locked);
+    VoucherNumberBox->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+// The account for the number or name typed: the first at or after it, never a master or the
+// profit and loss account.
+void Tarvo::LookUpAccount()
+{
+    AccountTyped = false;
+    if (!LedgerAttached(false))
+        return;
+    if (Editing)
+        Lines.MarkCurrentChanged();
+    const QString text = AccountBox->text().trimmed();
+    // An empty box names no account; it stays empty rather than taking the chart's first.
+    if (text.isEmpty()) {
+        AccountShown = 0;
+        return;
+    }
+    const double number = LeadingValue(text);
+    const bool found =
+        number != 0 ? Accounts->MoveToNumber(static_cast<float>(number), false) : Accounts->MoveToName(text, false);
+    // Past the last number or name: the chart's last account.
+    if (!found)
+        Accounts->LastRecord();
+    if (Accounts->ID() > 0 && (Accounts->ID() == Control->PLAccount() || Accounts->Master()))
+        Accounts->MoveUp(true);
+    if (Accounts->ID() > 0)
+        ShowAccount();
+    else
+        AccountShown = 0;
+}
+
+// Page Up and Page Down step through the chart in number order from the account shown.
+void Tarvo::PageAccount(bool next)
+{
+    if (!LedgerAttached(false))
+        return;
+    if (AccountShown > 0)
+        Accounts->SetID(AccountShown);
+    Accounts->SetIndex(QStringLiteral("Number"));
+    bool moved = false;
+    if (Accounts->ID() == 0)
+        moved = Accounts->FirstRecord();
+    else
+        moved = next ? Accounts->MoveUp(true) : Accounts->MoveDown(true);
+    if (moved)
+        ShowAccount();
+}
+
+EntryLine Tarvo::CurrentEntry() const
+{
+    EntryLine entry;
+    entry.Account = AccountBox->text().trimmed().isEmpty() ? 0 : AccountShown;
+    entry.AccountText = AccountBox->text();
+    entry.Description = CurrentDescriptionBox->text();
+    entry.Debit = DebitBox->text();
+    entry.Credit = CreditBox->text();
+    return entry;
+}
+
+void Tarvo::ShowEntryLine(const EntryLine &entry)
+{
+    AccountBox->setText(entry.AccountText);
+    AccountBox->setCursorPosition(0);
+    AccountShown = entry.Account;
+    AccountTyped = false;
+    CurrentDescriptionBox->setText(entry.Description);
+    DebitBox->setText(entry.Debit);
+    CreditBox->setText(entry.Credit);
+}
+
+// The entry line emptied, without moving the cursor.
+void Tarvo::ResetEntryBoxes()
+{
+    AccountBox->clear();
+    AccountShown = 0;
+    AccountTyped = false;
+    DebitBox->clear();
+    CreditBox->clear();
+    CurrentDescriptionBox->setText(HeadingDescriptionBox->text());
+    DeleteButton->hide();
+}
+
+void Tarvo::PrepareEntryLine()
+{
+    ResetEntryBoxes();
+    const AmountSuggestion suggestion = Lines.PrepareEntryLine();
+    if (suggestion.Side == AmountSide::Credit)
+        CreditBox->setText(suggestion.Text);
+    else if (suggestion.Side == AmountSide::Debit)
+        DebitBox->setText(suggestion.Text);
+    AccountBox->setFocus();
+}
+
+void Tarvo::ClearVoucher()
+{
+    if (!Attached)
+        return;
+    Lines.Clear();
+    if (!Editing)
+        VoucherNumberBox->setText(QString::number(Control->NextVoucher(false)));
+    HeadingDescriptionBox->clear();
+    AccountBox->clear();
+    PrepareEntryLine();
+}
+
+void Tarvo::RefreshGrid()
+{
+    Grid->setRowCount(0);
+    if (!Attached)
+        return;
+    const std::vector<GridRow> rows = Lines.RefreshGrid(Poster->Resolver());
+    Grid->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const GridRow &row = rows[static_cast<std::size_t>(r)];
+        const QString cells[] = {row.Account, row.Description, row.Debit, row.Credit};
+        for (int c = 0; c < static_cast<int>(GridColumns.size()); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(GridColumns[c].alignment);
+            Grid->setItem(r, c, item);
+        }
+    }
+}
+
+void Tarvo::ShowHeader(const VoucherHeader &header)
+{
+    DateBox->setDate(header.Date);
+    HeadingDescriptionBox->setText(header.Description);
+    FolioBox->setText(header.Folio);
+    ResetEntryBoxes();
+}
+
+bool Tarvo::LoadVoucher()
+{
+    const std::optional<VoucherHeader> header = Poster->LoadVoucher(Lines, EditVoucher);
+    if (header)
+        ShowHeader(*header);
+    RefreshGrid();
+    return header.has_value();
+}
+
+// A voucher reached by paging, by number or after a deletion; with no header nothing is loaded.
+void Tarvo::ShowVoucher(const ShownVoucher &shown)
+{
+    EditVoucher = shown.Voucher;
+    VoucherNumberBox->setText(QString::number(shown.Voucher));
+    ShowSpin(shown.Voucher);
+    EditLoaded = shown.Header.has_value();
+    if (shown.Header) {
+        ShowHeader(*shown.Header);
+    } else {
+        HeadingDescriptionBox->clear();
+        ResetEntryBoxes();
+    }
+    RefreshGrid();
+}
+
+// Sets the up-down control without it paging.
+void Tarvo::ShowSpin(int value)
+{
+    const QSignalBlocker quiet(Spin);
+    Spin->setValue(value);
+}
+
+PostRequest Tarvo::MakeRequest()
+{
+    PostRequest request;
+    request.Journal = JournalMode;
+    request.Deposit = Deposit;
+    request.Editing = Editing;
+    request.EditVoucher = EditVoucher;
+    request.Header = {DateBox->date(), FolioBox->text(), HeadingDescriptionBox->text()};
+    request.Entry = CurrentEntry();
+    // The balancing line is shown in the entry line while the user is asked about it.
+    request.ApproveBalancing = [this](const BalancingProposal &proposal) {
+        ShowEntryLine(proposal.Line);
+        return AskBalancing();
+    };
+    return request;
+}
+
+void Tarvo::EnterEditMode()
+{
+    if (Transactions->Records() < 1)
+        return;
+    if (Transactions->BottomCurrentVoucher() < 1) {
+        Ding();
+        return;
+    }
+    EditToggle = true;
+    Editing = true;
+    StateBox->setText(QStringLiteral("EDITING VOUCHER"));
+    SetVoucherNumberLocked(false);
+    const int last = Control->NextVoucher(false) - 1;
+    {
+        const QSignalBlocker quiet(Spin);
+        Spin->setRange(1, last);
+        Spin->setValue(last);
+    }
+    Spin->show();
+    CancelButton->setText(QStringLiteral("&Cancel Changes"));
+    EditVoucher = last;
+    VoucherNumberBox->setText(QString::number(last));
+    // The voucher in progress gives way to the posted one.
+    Lines.Clear();
+    HeadingDescriptionBox->clear();
+    ResetEntryBoxes();
+    EditLoaded = LoadVoucher();
+    UpdateCommands();
+    VoucherNumberBox->setFocus();
+}
+
+void Tarvo::LeaveEditMode()
+{
+    Editing = false;
+    EditLoaded = false;
+    ClearVoucher();
+    RefreshGrid();
+    DateBox->setFocus();
+    SkipConfirm = false;
+    Spin->hide();
+    CancelButton->setText(QStringLiteral("&Cancel Voucher"));
+    EditToggle = false;
+    UpdateCommands();
+    EnterJournal(JournalMode);
+}
+
+void Tarvo::on_mnuJournalEdit_triggered()
+{
+    if (LedgerAttached(false)) {
+        if (EditToggle)
+            LeaveEditMode();
+        else
+            EnterEditMode();
+    }
+    // The command's mark (and the toolbar button's pressed state) is the mode, whatever happened.
+    mnuJournalEdit->setChecked(EditToggle);
+}
+
+void Tarvo::on_mnuJournalReverse_triggered()
+{
+    if (!LedgerAttached(false))
+        return;
+    Lines.Reverse();
+    RefreshGrid();
+}
+
+void Tarvo::on_mnuJournalDelete_triggered()
+{
+    if (!LedgerAttached(false) || !Editing || !EditLoaded)
+        return;
+    PostRequest request = MakeRequest();
+    request.Entry.reset();
+    if (const std::optional<ShownVoucher> shown = Poster->DeleteVoucher(Lines, request, Spin->value()))
+        ShowVoucher(*shown);
+    else
+        RefreshGrid();
+}
+
+void Tarvo::on_Spin_valueChanged(int value)
+{
+    if (!Editing || !LedgerAttached(false))
+        return;
+    const int direction = value > EditVoucher ? 1 : -1;
+    if (Lines.CurrentLine() >= 0) {
+        Ding();
+        ShowSpin(EditVoucher);
+        return;
+    }
+    EditVoucher = value;
+    VoucherNumberBox->setText(QString::number(value));
+    if (const std::optional<ShownVoucher> shown = Poster->PageVoucher(Lines, value, direction))
+        ShowVoucher(*shown);
+}
+
+void Tarvo::on_EnterButton_clicked()
+{
+    if (!LedgerAttached(false)) {
+        DateBox->setFocus();
+        return;
+    }
+    if (AccountTyped)
+        LookUpAccount();
+    const Entered entered = Lines.Enter(CurrentEntry());
+    if (entered.Result != EnterResult::Entered) {
+        if (entered.Result == EnterResult::NoAccount)
+            AccountBox->setFocus();
+        return;
+    }
+    const VoucherLine &line = Lines.Line(entered.Line);
+    if (JournalMode == Mode::CheckRegister && JournalAccount > 0 && entered.Added && line.Account == JournalAccount) {
+        JournalBalance += line.Amount;
+        BalanceBox->setText(FormatMoneySigned(JournalBalance));
+    }
+    RefreshGrid();
+    PrepareEntryLine();
+}
+
+void Tarvo::on_DeleteButton_clicked()
+{
+    if (!LedgerAttached(false)) {
+        DateBox->setFocus();
+        return;
+    }
+    if (Lines.DeleteCurrentLine()) {
+        RefreshGrid();
+        PrepareEntryLine();
+    }
+}
+
+void Tarvo::on_CancelButton_clicked()
+{
+    if (!LedgerAttached(false)) {
+        DateBox->setFocus();
+        return;
+    }
+    if (!SkipConfirm && !Editing && Lines.LineCount() > 0 && !Confirm(QStringLiteral("Checking")))
+        return;
+    ClearVoucher();
+    if (Editing)
+        EditLoaded = LoadVoucher();
+    RefreshGrid();
+    DateBox->setFocus();
+    SkipConfirm = false;
+}
+
+void Tarvo::on_FinishButton_clicked()
+{
+    if (!LedgerAttached(false)) {
+        DateBox->setFocus();
+        return;
+    }
+    // Nothing is saved under a voucher number that shows no voucher.
+    if (Editing && !EditLoaded) {
+        Ding();
+        return;
+    }
+    if (AccountTyped)
+        LookUpAccount();
+    const int linesBefore = Lines.LineCount();
+    const bool changing = Lines.CurrentLine() >= 0;
+    const PostResult result = Poster->Finish(Lines, MakeRequest());
+    switch (result.Outcome) {
+    case PostOutcome::Discarded:
+        SkipConfirm = true;
+        on_CancelButton_clicked();
+        return;
+    case PostOutcome::Returned:
+        RefreshGrid();
+        PrepareEntryLine();
+        return;
+    case PostOutcome::Refused:
+    case PostOutcome::Failed:
+        RefreshGrid();
+        // The entry line was taken in before the refusal.
+        if (Lines.LineCount() != linesBefore || (changing && Lines.CurrentLine() < 0))
+            PrepareEntryLine();
+        return;
+    case PostOutcome::Written:
+        break;
+    }
+    if (Editing) {
+        // The journal loaded what is stored now.
+        EditLoaded = result.Reloaded.has_value();
+        if (result.Reloaded) {
+            ShowHeader(*result.Reloaded);
+        } else {
+            HeadingDescriptionBox->clear();
+            ResetEntryBoxes();
+        }
+    } else {
+        Deposit = false;
+        ClearVoucher();
+        EnterJournal(JournalMode);
+    }
+    RefreshGrid();
+    DateBox->setFocus();
+}
+
+void Tarvo::on_DepositButton_clicked()
+{
+    if (!LedgerAttached(false) || JournalMode != Mode::CheckRegister || Deposit)
+        return;
+    Deposit = true;
+    Lines.SetOfferCredit(false);
+    FolioBox->setText(QStringLiteral("DEPOSIT"));
+    DateBox->setFocus();
+}
+
+void Tarvo::on_FolioIncrementButton_clicked()
+{
+    if (JournalMode == Mode::CheckRegister)
+        return;
+    FolioBox->setText(IncrementFolio(FolioBox->text()));
+}
+
+void Tarvo::on_Grid_cellDoubleClicked(int row)
+{
+    if (!LedgerAttached(false))
+        return;
+    if (const std::optional<EntryLine> entry = Lines.PickRow(row, Poster->Resolver())) {
+        ShowEntryLine(*entry);
+        DeleteButton->show();
+        AccountBox->setFocus();
+    }
+}
+
+// Completion from the remembered descriptions, while Auto Complete is on: typing that makes
+// the text longer completes it when exactly one description begins with it, and the added
+// tail is selected so that typing on replaces it. Backspace does not complete again.
+void Tarvo::DescriptionEdited(QLineEdit *box, Completion &state)
+{
+    const QString text = box->text();
+    const bool longer = text.size() > state.LastLength;
+    state.LastLength = static_cast<int>(text.size());
+    if (longer && Attached && Control->AutoComplete() && Lookup->Lookup(text) == 1) {
+        const QString found = Lookup->Name();
+        if (found.size() > text.size()) {
+            state.PendingSelection = static_cast<int>(text.size());
+            box->setText(found);
+        }
+    }
+    state.Typed = true;
+}
+
+void Tarvo::DescriptionChanged(QLineEdit *box, Completion &state)
+{
+    if (state.Typed) {
+        state.Typed = false;
+        return;
+    }
+    if (state.PendingSelection != 0) {
+        box->setSelection(state.PendingSelection, static_cast<int>(box->text().size()) - state.PendingSelection);
+        state.PendingSelection = 0;
+        return;
+    }
+    state.LastLength = static_cast<int>(box->text().size());
 }
 
 // Closing warns about missing year-end accounts but never stops the program from ending.
@@ -1021,9 +1684,38 @@ void Tarvo::closeEvent(QCloseEvent *event)
     QCoreApplication::quit();
 }
 
-// F1 on a highlighted menu entry opens help at that entry's page.
+// The voucher's boxes: the keyboard flow, and what getting and losing the focus do. F1 on a
+// highlighted menu entry opens help at that entry's page.
 bool Tarvo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Grid && event->type() == QEvent::KeyPress) {
+        // The keyboard's double click: Enter picks the row that has the cursor.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Grid->currentRow() >= 0) {
+            on_Grid_cellDoubleClicked(Grid->currentRow());
+            return true;
+        }
+    }
+    if (QWidget *box = entryBoxOf(watched)) {
+        // The date picker would keep Alt with a letter for itself; the menus' keys must reach them.
+        if (box == DateBox && event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::AltModifier))
+            return true;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (HandleKey(box, static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
+        case QEvent::FocusIn:
+            FocusEntered(box, static_cast<QFocusEvent *>(event)->reason());
+            break;
+        case QEvent::FocusOut:
+            FocusLeft(box, static_cast<QFocusEvent *>(event)->reason());
+            break;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
         if (auto *menu = qobject_cast<QMenu *>(watched)) {
             const QAction *entry = menu->activeAction();

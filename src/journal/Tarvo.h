@@ -3,7 +3,8 @@
 
 // moc cannot read the C++20 library headers these pull in; it needs none of their types.
 #ifndef Q_MOC_RUN
-#include "journal/VoucherLine.h"
+#include "journal/Journal.h"
+#include "journal/Voucher.h"
 #include "shell/Currency.h"
 #endif
 
@@ -15,6 +16,7 @@
 class QAction;
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -28,6 +30,7 @@ namespace tarvo {
 class AccountCore;
 class AccountList;
 class ControlCore;
+class Journal;
 class LookupConsole;
 class LookupCore;
 class TransactionCore;
@@ -35,15 +38,6 @@ class TransactionCore;
 namespace test {
 class TarvoProbe;
 }
-
-// The journals, as JournalMode holds them.
-enum Journal : short {
-    GeneralJournal = 1,
-    CheckRegister = 2,
-    CashJournal = 3,
-    CreditCardJournal = 4,
-    SalesJournal = 5,
-};
 
 // The main window: menus, toolbar, the voucher area, the open ledger and the program's
 // start-up and shut-down.
@@ -91,6 +85,17 @@ private Q_SLOTS:
     void on_mnuFileAccounts_triggered();
     void on_mnuFileSetupCategories_triggered();
     void on_mnuFileSetupDefaults_triggered();
+    void on_EnterButton_clicked();
+    void on_DeleteButton_clicked();
+    void on_CancelButton_clicked();
+    void on_FinishButton_clicked();
+    void on_DepositButton_clicked();
+    void on_FolioIncrementButton_clicked();
+    void on_Grid_cellDoubleClicked(int row);
+    void on_Spin_valueChanged(int value);
+    void on_mnuJournalEdit_triggered();
+    void on_mnuJournalReverse_triggered();
+    void on_mnuJournalDelete_triggered();
 
 private:
     friend class test::TarvoProbe;
@@ -106,7 +111,41 @@ private:
     void ShowJournalChoices();
     void ShowAccount();
     void HideAccountList();
-    void EnterJournal(Journal mode);
+    void EnterJournal(tarvo::JournalMode mode);
+    // Voucher entry.
+    void ClearVoucher();
+    void PrepareEntryLine();
+    void RefreshGrid();
+    bool LoadVoucher();
+    void LookUpAccount();
+    void PageAccount(bool next);
+    void ShowEntryLine(const EntryLine &entry);
+    EntryLine CurrentEntry() const;
+    PostRequest MakeRequest();
+    void ShowVoucher(const ShownVoucher &shown);
+    void ShowHeader(const VoucherHeader &header);
+    void ResetEntryBoxes();
+    void EnterEditMode();
+    void LeaveEditMode();
+    bool HasAccounts() const;
+    std::vector<QWidget *> entryBoxes() const;
+    QWidget *entryBoxOf(QObject *watched) const;
+    bool HandleKey(QWidget *box, QKeyEvent *key);
+    void EnterPressed(QWidget *box);
+    void FocusEntered(QWidget *box, Qt::FocusReason reason);
+    void FocusLeft(QWidget *box, Qt::FocusReason reason);
+    void SetVoucherNumberLocked(bool locked);
+    void ShowSpin(int value);
+
+    // Completion of descriptions: each box remembers where to select after it completed
+    // itself and how long its text was when last looked at.
+    struct Completion {
+        int PendingSelection = 0;
+        int LastLength = 0;
+        bool Typed = false; // the change now reported was the user's, already handled
+    };
+    void DescriptionEdited(QLineEdit *box, Completion &state);
+    void DescriptionChanged(QLineEdit *box, Completion &state);
     void ToggleLedgerOption(QAction *entry, bool (ControlCore::*get)() const, void (ControlCore::*set)(bool));
     void ShowOptionMarks();
     void UpdateCommands();
@@ -120,12 +159,10 @@ private:
     QMenu *addMenu(QMenu *parent, const char *name, const QString &caption, int helpContext);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption, int helpContext);
 
-    // Window state, as the voucher entry uses it.
-    std::vector<VoucherLine> Lines;
-    short LineCount = 0;
-    short BalancingLine = -1;
-    int CurrentLine = -1;
-    short JournalMode = GeneralJournal;
+    // Window state, as the voucher entry uses it. The voucher holds the lines, the line
+    // being changed, the balancing entry, the running balance and OfferCredit.
+    Voucher Lines;
+    tarvo::JournalMode JournalMode = tarvo::JournalMode::General;
     bool Editing = false;
     bool EditToggle = false;
     int EditVoucher = 0;
@@ -133,13 +170,20 @@ private:
     std::unique_ptr<AccountCore> Accounts;
     std::unique_ptr<TransactionCore> Transactions;
     std::unique_ptr<LookupCore> Lookup;
-    Currency RunningBalance;
-    bool OfferCredit = false;
+    std::unique_ptr<Journal> Poster; // posts, loads and pages through the record objects above
     bool Deposit = false;
     int JournalAccount = 0;
     Currency JournalBalance;
     bool SkipConfirm = false;
     bool Attached = false;
+    // The account AccountBox shows (0 when it shows none); a line goes to this account.
+    int AccountShown = 0;
+    // AccountBox was typed into since its account was last looked up.
+    bool AccountTyped = false;
+    // In edit mode: a posted voucher is loaded (nothing is saved under a number without one).
+    bool EditLoaded = false;
+    Completion CurrentCompletion;
+    Completion HeadingCompletion;
 
     bool BigScreen = false;
     QPointer<AccountList> accountList_;

@@ -7,10 +7,10 @@
 
 namespace tarvo {
 
-// One line of the voucher being built in the main window.
+// One line of the voucher being built or edited.
 struct VoucherLine {
-    int ID = 0;           // the Transactions row it came from; 0 when not yet posted
-    float Account = 0.0f; // an account ID, not an account number
+    int ID = 0;      // the Transactions row it came from; 0 when not yet posted
+    int Account = 0; // an account ID, not an account number
     QString Description;
     Currency Amount;      // debit negative, credit positive, 0 for the balancing entry
     bool Changed = false; // a posted line to rewrite

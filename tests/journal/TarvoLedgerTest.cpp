@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JournalFixture.h"
+#include "TarvoProbe.h"
+#include "WindowFixture.h"
 #include "journal/AccountList.h"
 #include "journal/Tarvo.h"
 #include "ledger/ControlCore.h"
@@ -26,29 +28,6 @@
 
 namespace tarvo::test {
 
-// Reads and sets the window's private state, as voucher entry would.
-class TarvoProbe {
-public:
-    explicit TarvoProbe(Tarvo &w) : w_(w) {}
-    bool attached() const { return w_.Attached; }
-    bool offerCredit() const { return w_.OfferCredit; }
-    short journalMode() const { return w_.JournalMode; }
-    int journalAccount() const { return w_.JournalAccount; }
-    Currency journalBalance() const { return w_.JournalBalance; }
-    bool holdsRecords() const { return w_.Control || w_.Accounts || w_.Transactions || w_.Lookup; }
-    int lineCount() const { return w_.LineCount; }
-    void addLine(int account, Currency amount)
-    {
-        w_.Lines.resize(w_.LineCount + 6);
-        w_.Lines[w_.LineCount].Account = static_cast<float>(account);
-        w_.Lines[w_.LineCount].Amount = amount;
-        ++w_.LineCount;
-    }
-
-private:
-    Tarvo &w_;
-};
-
 namespace {
 
 // Replaces a file dialog for one test.
@@ -71,70 +50,6 @@ public:
 private:
     FileDialogFunction &dialog_;
     FileDialogFunction saved_;
-};
-
-// A ledger with the chart every journal needs and the main window started on it.
-class LedgerWindow : public ::testing::Test {
-protected:
-    TestEnvironment env;
-    ScriptedUserInterface ui;
-    JournalLedger ledger{env};
-    std::unique_ptr<Tarvo> window;
-    int cash = 0, bank = 0, card = 0, payable = 0, capital = 0, profitAndLoss = 0, summary = 0, sales = 0,
-        difference = 0;
-
-    void chart()
-    {
-        cash = ledger.account(1010, "Cash on Hand", Assets);
-        bank = ledger.account(1020, "Cash in Bank", Assets);
-        card = ledger.account(2010, "Company Card", Liabilities);
-        payable = ledger.account(2100, "Accounts Payable", Liabilities);
-        capital = ledger.account(3000, "Owner's Capital", Equity);
-        summary = ledger.account(3800, "Income Summary", Equity);
-        profitAndLoss = ledger.account(3900, "Profit and Loss", Equity);
-        sales = ledger.account(4000, "Sales", Revenue);
-        difference = ledger.account(6900, "Voucher Differences", Expenses);
-        ledger.control([&](ControlCore &c) {
-            c.SetCheckRegisterAccount(bank);
-            c.SetCashJournalAccount(cash);
-            c.SetCreditCardJournalAccount(card);
-            c.SetSalesAccount(sales);
-            c.SetPLAccount(profitAndLoss);
-            c.SetIncomeSummaryAccount(summary);
-            c.SetVoucherDifferenceAccount(difference);
-            c.SetLastCheckNumber(1004);
-            c.SetLastGeneralFolio("GJ-7");
-            c.SetLastCashFolio("CJ-3");
-            c.SetLastCreditCardFolio("CC-12");
-            c.SetLastSalesFolio("SJ-40");
-        });
-    }
-    void start()
-    {
-        window = std::make_unique<Tarvo>();
-        ASSERT_TRUE(window->load());
-    }
-    TarvoProbe probe() { return TarvoProbe(*window); }
-    template <typename T = QWidget> T *child(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        EXPECT_TRUE(found) << name.toStdString();
-        return found;
-    }
-    QAction *entry(const QString &name) const { return child<QAction>(name); }
-    QString text(const char *box) const
-    {
-        if (auto *label = window->findChild<QLabel *>(box))
-            return label->text();
-        return child<QLineEdit>(box)->text();
-    }
-    bool toolShown(const char *key) const
-    {
-        auto *toolbar = child<QToolBar>("Toolbar1");
-        toolbar->layout()->activate(); // the toolbar shows its buttons when it lays them out
-        QWidget *b = toolbar->findChild<QWidget *>(QStringLiteral("Toolbar1_") + key);
-        return b && !b->isHidden();
-    }
 };
 
 } // namespace
@@ -194,7 +109,7 @@ TEST_P(JournalEntry, PresetsFolioAccountSideAndCursor)
     child<QLineEdit>("AccountBox")->setText("stale");
     const JournalCase c = GetParam();
     entry(c.entry)->trigger();
-    EXPECT_EQ(probe().journalMode(), c.mode);
+    EXPECT_EQ(static_cast<short>(probe().journalMode()), c.mode);
     EXPECT_EQ(text("StateBox"), c.heading);
     EXPECT_EQ(text("FolioBox"), c.folio);
     EXPECT_EQ(text("AccountBox"), c.account);

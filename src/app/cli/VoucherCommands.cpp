@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tarvo-cli post and vouchers: entering a voucher through the journal's own posting, and
+// listing the posted ones.
+#include "app/cli/Cli.h"
+#include "app/cli/LedgerScope.h"
+#include "journal/Journal.h"
+#include "ledger/AccountCore.h"
+#include "ledger/ControlCore.h"
+#include "ledger/Database.h"
+#include "ledger/IO.h"
+#include "ledger/Schema.h"
+#include "ledger/SqlValue.h"
+#include "ledger/TransactionCore.h"
+#include "shell/Clock.h"
+
+#include <QHash>
+
+namespace tarvo::cli {
+
+namespace {
+
+// OpenLedger and the journal have already said why on stderr.
+constexpr int AlreadyReported = 1;
+
+std::shared_ptr<Database> openCurrentLedger(const LedgerScope &scope)
+{
+    auto db = OpenLedger();
+    if (!db)
+        return nullptr;
+    const int version = ControlCore(db).DatabaseVersion();
+    if (version != Schema::CurrentVersion)
+        throw CliError(QStringLiteral("%1 is a version %2 ledger; run tarvo-cli upgrade on it first")
+                           .arg(scope.path())
+                           .arg(version));
+    return db;
+}
+
+JournalMode journalNamed(const QString &name)
+{
+    static const QHash<QString, JournalMode> modes = {{QStringLiteral("general"), JournalMode::General},
+                                                      {QStringLiteral("checks"), JournalMode::CheckRegister},
+                                                      {QStringLiteral("cash"), JournalMode::Cash},
+                                                      {QStringLiteral("credit"), JournalMode::CreditCard},
+                                                      {QStringLiteral("sales"), JournalMode::Sales}};
+    const auto it = modes.find(name.trimmed().toLower());
+    if (it == modes.end())
+        throw CliError(QStringLiteral("--journal: not a journal (general, checks, cash, credit, sales): ") + name);
+    return *it;
+}
+
+// The ID of the account the user names by its number; only accounts a voucher line may
+// take (not a master, not the profit and loss account), as in the journal's account box.
+int accountNumbered(AccountCore &accounts, ControlCore &control, const QString &text)
+{
+    bool ok = false;
+    const float number = text.trimmed().toFloat(&ok);
+    if (accounts.Records() == 0)
+        throw CliError(QStringLiteral("--line: the ledger has no accounts"));
+    if (!ok || !accounts.MoveToNumber(number, true))
+        throw CliError(QStringLiteral("--line: no account numbered ") + text);
+    if (accounts.Master())
+        throw CliError(QStringLiteral("--line: account %1 is a master account; post to its sub accounts")
+                           .arg(AccountNumberText(number)));
+    if (accounts.ID() == control.PLAccount())
+        throw CliError(
+            QStringLiteral("--line: account %1 is the profit and loss account").arg(AccountNumberText(number)));
+    return accounts.ID();
+}
+
+QString amountText(Currency amount)
+{
+    const std::int64_t raw = amount.raw();
+    const int places = raw % 100 == 0 ? 2 : raw % 10 == 0 ? 3 : 4;
+    return QString::fromStdString(amount.toPlain(places));
+}
+
+int runPost(const CliArgs &args)
+{
+    LedgerScope scope(args.file());
+    // The password and the ledger checks come first, so a bad line is not reported for a
+    // file that cannot be opened anyway.
+    const auto db = openCurrentLedger(scope);
+    if (!db)
+        return AlreadyReported;
+    Journal journal(db);
+
+    PostRequest request;
+    request.Journal = journalNamed(args.value(QStringLiteral("journal"), QStringLiteral("general")));
+    request.Deposit = args.has(QStringLiteral("deposit"));
+    if (request.Deposit && request.Journal != JournalMode::CheckRegister)
+        throw CliError(QStringLiteral("--deposit: only in the check register (--journal checks)"));
+    request.Header = {args.date(QStringLiteral("date"), Clock::Today()), args.value(QStringLiteral("folio")),
+                      args.value(QStringLiteral("description"))};
+    // Agreement to a difference is given by the flag below, checked before posting.
+    request.ApproveBalancing = [](const BalancingProposal &) { return true; };
+
+    const QStringList lines = args.values(QStringLiteral("line"));
+    if (lines.isEmpty())
+        throw CliError(QStringLiteral("post: give at least one --line ACCOUNT:AMOUNT[:DESCRIPTION]"));
+    Voucher voucher;
+    for (const QString &line : lines) {
+        const qsizetype first = line.indexOf(QLatin1Char(':'));
+        if (first < 0)
+            throw CliError(QStringLiteral("--line: expected ACCOUNT:AMOUNT[:DESCRIPTION]: ") + line);
+        const qsizetype second = line.indexOf(QLatin1Char(':'), first + 1);
+        const int account = accountNumbered(journal.Accounts(), journal.Control(), line.left(first));
+        const Currency amount =
+            ParsePlainAmount(line.mid(first + 1, second < 0 ? -1 : second - first - 1), QStringLiteral("--line"));
+        const QString description = second < 0 ? request.Header.Description : line.mid(second + 1);
+        if (voucher.Enter(account, description, amount).Result != EnterResult::Entered)
+            return AlreadyReported;
+    }
+    if (!voucher.RunningBalance().isZero() && voucher.BalancingLine() < 0 &&
+        !args.has(QStringLiteral("balance-to-difference"))) {
+        const Currency balance = voucher.RunningBalance();
+        throw CliError(QStringLiteral("the voucher does not balance: the %1 exceed the %2 by %3 "
+                                      "(--balance-to-difference puts the difference on the voucher difference account)")
+                           .arg(balance.isNegative() ? QStringLiteral("debits") : QStringLiteral("credits"),
+                                balance.isNegative() ? QStringLiteral("credits") : QStringLiteral("debits"),
+                                amountText(balance.abs())));
+    }
+
+    const PostResult result = journal.Finish(voucher, request);
+    switch (result.Outcome) {
+    case PostOutcome::Written:
+        Out(QString::number(result.Voucher));
+        return 0;
+    case PostOutcome::Discarded:
+        throw CliError(QStringLiteral("nothing to post: no line has an amount"));
+    case PostOutcome::Refused:
+    case PostOutcome::Returned:
+    case PostOutcome::Failed:
+        break;
+    }
+    return AlreadyReported;
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+int runVouchers(const CliArgs &args)
+{
+    LedgerScope scope(args.file());
+    const auto db = openCurrentLedger(scope);
+    if (!db)
+        return AlreadyReported;
+    const QDate from = args.date(QStringLiteral("from"), ZeroDate);
+    const QDate to = args.date(QStringLiteral("to"), MaxDate);
+    TransactionCore transactions(db);
+    AccountCore accounts(db);
+    QHash<int, QString> numbers;
+    const auto numberOf = [&](int id) {
+        auto it = numbers.find(id);
+        if (it == numbers.end()) {
+            accounts.SetID(id);
+            it = numbers.insert(id, accounts.ID() == id && id != 0 ? AccountNumberText(accounts.Number())
+                                                                   : QStringLiteral("?"));
+        }
+        return *it;
+    };
+    const int count = transactions.SelectTransactionsBetween(from, to);
+    if (count > 0)
+        transactions.FirstRecord();
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            transactions.MoveUp();
+        Out(QStringList{QString::number(transactions.Voucher()), DateText(transactions.TransactionDate()),
+                        oneLine(transactions.Folio()), numberOf(transactions.Account()),
+                        amountText(transactions.Amount()), oneLine(transactions.Description())}
+                .join(QLatin1Char('\t')));
+    }
+    return 0;
+}
+
+const CliCommand postCommand{
+    "post",
+    "post FILE [--date D] [--folio F] [--description TEXT] --line ACCOUNT:AMOUNT[:DESCRIPTION] ... "
+    "[--journal general|checks|cash|credit|sales] [--deposit] [--balance-to-difference]",
+    "post one voucher as the journal does and print its number. ACCOUNT is the account number, AMOUNT negative for "
+    "a debit and positive for a credit, 0 for the balancing entry that takes the difference; a line's description "
+    "defaults to the voucher's. An unbalanced voucher without a balancing entry is refused unless "
+    "--balance-to-difference gives the difference to the voucher difference account. The date defaults to today, "
+    "the journal to general; its folio (or, in the check register, the check number; with --deposit the deposit "
+    "folio) and the voucher counter advance",
+    {"deposit", "balance-to-difference"},
+    &runPost};
+const CliCommand vouchersCommand{
+    "vouchers",
+    "vouchers FILE [--from D] [--to D]",
+    "list the posted lines dated from D to D (default: all) in voucher order, one per line, tab-separated: voucher, "
+    "date (YYYY-MM-DD), folio, account number, amount (negative a debit; two decimals, more when it has them), "
+    "description",
+    {},
+    &runVouchers};
+
+} // namespace
+} // namespace tarvo::cli

@@ -1,0 +1,444 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "journal/Journal.h"
+
+#include "ledger/AccountCore.h"
+#include "ledger/ControlCore.h"
+#include "ledger/Database.h"
+#include "ledger/DbError.h"
+#include "ledger/LookupCore.h"
+#include "ledger/RecordSet.h"
+#include "ledger/TransactionCore.h"
+#include "shell/Formats.h"
+#include "shell/UserInterface.h"
+
+#include <QSet>
+#include <QStringList>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace tarvo {
+
+namespace {
+
+const QString WarningHeader = QStringLiteral("Warning");
+
+// The stores report a refused write in a critical box of their own and go on. While a
+// voucher is written those boxes are held back: the first refusal ends the write and the
+// user sees one message for the whole voucher. Everything else passes through.
+class HeldMessages : public UserInterface {
+public:
+    HeldMessages() : outer_(CurrentUserInterface()) { InstallUserInterface(this); }
+    ~HeldMessages() override { InstallUserInterface(&outer_); }
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
+
+    const QStringList &held() const { return held_; }
+
+    Answer messageBox(MessageIcon icon, const QString &caption, const QString &text, MessageButtons buttons) override
+    {
+        if (icon == MessageIcon::Critical && buttons == MessageButtons::Ok) {
+            held_ << text;
+            return Answer::Ok;
+        }
+        return outer_.messageBox(icon, caption, text, buttons);
+    }
+    void showWarning(const QString &message, const QString &header) override { outer_.showWarning(message, header); }
+    void ding() override { outer_.ding(); }
+    std::optional<QString> inputBox(const QString &title, const QString &prompt, const QString &defaultText,
+                                    bool masked) override
+    {
+        return outer_.inputBox(title, prompt, defaultText, masked);
+    }
+    [[noreturn]] void fatal(int code, const QString &text) override
+    {
+        outer_.fatal(code, text);
+        std::abort();
+    }
+    void setBusy(bool busy) override { outer_.setBusy(busy); }
+
+private:
+    UserInterface &outer_;
+    QStringList held_;
+};
+
+// A write a store refused (after reporting it in a box that was held back).
+struct WriteRefused {};
+
+PostResult ended(PostOutcome outcome)
+{
+    PostResult result;
+    result.Outcome = outcome;
+    return result;
+}
+
+QString couldNotFind(int number)
+{
+    return QStringLiteral("Couldn't find voucher number ") + QString::number(number);
+}
+
+// The leading whole number of a text, as the voucher number box gives it; 0 when none.
+int leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
+        ++end;
+    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128)
+        ++end;
+    bool ok = false;
+    const qlonglong v = t.left(end).toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return static_cast<int>(std::clamp<qlonglong>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+struct Journal::Owned {
+    explicit Owned(const std::shared_ptr<Database> &db) : control(db), accounts(db), transactions(db), lookup(db) {}
+    ControlCore control;
+    AccountCore accounts;
+    TransactionCore transactions;
+    LookupCore lookup;
+};
+
+bool AskBalancing()
+{
+    Ding();
+    return MessageBox(MessageIcon::None, QStringLiteral("Balancing"), QStringLiteral("OK?"), MessageButtons::YesNo) ==
+           Answer::Yes;
+}
+
+std::optional<int> CheckNumberOf(const QString &folio)
+{
+    bool ok = false;
+    const double value = folio.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::nearbyint(value);
+    if (rounded == 0 || rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(rounded);
+}
+
+Journal::Journal(std::shared_ptr<Database> db, ControlCore &control, AccountCore &accounts,
+                 TransactionCore &transactions, LookupCore &lookup)
+    : db_(std::move(db)), control_(control), accounts_(accounts), transactions_(transactions), lookup_(lookup)
+{
+}
+
+Journal::Journal(std::shared_ptr<Database> db)
+    : db_(db), owned_(std::make_unique<Owned>(db)), control_(owned_->control), accounts_(owned_->accounts),
+      transactions_(owned_->transactions), lookup_(owned_->lookup)
+{
+}
+
+Journal::~Journal() = default;
+
+QString Journal::AccountText() const
+{
+    return AccountNumberText(accounts_.Number()) + QStringLiteral(" : ") + accounts_.Name();
+}
+
+AccountResolver Journal::Resolver()
+{
+    return [this](int account) -> std::optional<QString> {
+        accounts_.SetID(account);
+        if (account == 0 || accounts_.ID() != account)
+            return std::nullopt;
+        return AccountText();
+    };
+}
+
+PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
+{
+    // The entry line first: a new line only when it names an account and an amount, a line
+    // being changed in every case. A refusal does not stop the posting.
+    if (request.Entry) {
+        const EntryLine &entry = *request.Entry;
+        const bool hasAmount = !entry.Debit.trimmed().isEmpty() || !entry.Credit.trimmed().isEmpty();
+        if (voucher.CurrentLine() >= 0 || (!entry.AccountText.trimmed().isEmpty() && hasAmount))
+            voucher.Enter(entry);
+    }
+
+    // A new voucher without any amount is discarded.
+    if (!request.Editing && !voucher.HasAmount()) {
+        Ding();
+        voucher.Clear();
+        return ended(PostOutcome::Discarded);
+    }
+    if (!validTexts(voucher, request.Header))
+        return ended(PostOutcome::Refused);
+
+    // A difference is balanced only with the user's consent.
+    if (!voucher.RunningBalance().isZero()) {
+        BalancingProposal proposal;
+        if (voucher.BalancingLine() < 0) {
+            const int difference = control_.VoucherDifferenceAccount();
+            accounts_.SetID(difference);
+            if (difference == 0 || accounts_.ID() != difference) {
+                ShowCritical(NoDifferenceAccountText);
+                return ended(PostOutcome::Refused);
+            }
+            if (voucher.LineCount() >= MaxVoucherLines) {
+                Inform(TooManyLinesText);
+                return ended(PostOutcome::Refused);
+            }
+            proposal.Line.Account = difference;
+            proposal.Line.Description = request.Header.Description;
+        } else {
+            const VoucherLine &line = voucher.Line(voucher.BalancingLine());
+            accounts_.SetID(line.Account);
+            if (line.Account == 0 || accounts_.ID() != line.Account)
+                AccountNotFound(17);
+            proposal.Line.Account = line.Account;
+            proposal.Line.Description = line.Description;
+        }
+        proposal.Line.AccountText = AccountText();
+        proposal.Amount = -voucher.RunningBalance();
+        if (proposal.Amount.isNegative())
+            proposal.Line.Debit = FormatMoney(proposal.Amount);
+        else
+            proposal.Line.Credit = FormatMoney(proposal.Amount);
+        const bool yes = request.ApproveBalancing ? request.ApproveBalancing(proposal) : AskBalancing();
+        if (!yes) {
+            PostResult returned = ended(PostOutcome::Returned);
+            returned.Suggestion = voucher.PrepareEntryLine();
+            return returned;
+        }
+        voucher.Balance(proposal.Line.Account, proposal.Line.Description);
+    }
+
+    // The rows, the counter and folio, the remembered descriptions and the year end commit
+    // together or not at all.
+    int number = request.EditVoucher;
+    std::optional<QString> failure;
+    {
+        HeldMessages held;
+        try {
+            TransactionGuard guard(db_);
+            if (!request.Editing)
+                number = control_.NextVoucher(false);
+            write(voucher, request, number);
+            if (!request.Editing)
+                advanceCounters(request);
+            guard.commit();
+        } catch (const WriteRefused &) {
+            failure = held.held().value(0);
+        } catch (const DbError &error) {
+            failure = error.numbered();
+        }
+    }
+    if (failure) {
+        forgetRolledBackReads();
+        ShowCritical((request.Editing ? NotSavedText : NotPostedText) +
+                     (failure->isEmpty() ? QString() : QLatin1Char('\n') + *failure));
+        return ended(PostOutcome::Failed);
+    }
+
+    // Done with; an edited voucher is shown again as it is stored now.
+    voucher.Clear();
+    PostResult result = ended(PostOutcome::Written);
+    result.Voucher = number;
+    if (request.Editing)
+        result.Reloaded = LoadVoucher(voucher, number);
+    return result;
+}
+
+void Journal::forgetRolledBackReads()
+{
+    // Record objects keep the rows they read until the connection counts a change, and a
+    // rollback does not count as one: a change that is itself undone makes them read again.
+    try {
+        TransactionGuard guard(db_);
+        db_->exec(QStringLiteral("UPDATE Control SET NextVoucher = NextVoucher"));
+    } catch (const DbError &) {
+    }
+}
+
+bool Journal::validTexts(const Voucher &voucher, const VoucherHeader &header) const
+{
+    if (header.Folio.size() > MaxFolioLength) {
+        Inform(FolioTooLongText);
+        return false;
+    }
+    bool tooLong = header.Description.size() > MaxDescriptionLength;
+    for (const VoucherLine &line : voucher.Lines())
+        tooLong = tooLong || (!line.Deleted && line.Description.size() > MaxDescriptionLength);
+    if (tooLong)
+        Inform(DescriptionTooLongText);
+    return !tooLong;
+}
+
+void Journal::write(const Voucher &voucher, const PostRequest &request, int number)
+{
+    const bool autoComplete = control_.AutoComplete();
+    QSet<QString> asked;
+    const auto record = [&](const VoucherLine &line) {
+        return TransactionRecord{
+            number, line.Account, request.Header.Date, request.Header.Folio, line.Description, line.Amount,
+            false,  false};
+    };
+    const auto storeRefused = [] { throw WriteRefused{}; };
+    for (const VoucherLine &line : voucher.Lines()) {
+        if (line.ID < 1) {
+            if (line.Deleted)
+                continue;
+            if (!transactions_.AddTransaction(record(line)))
+                storeRefused();
+            // Lines often share the voucher's description: ask about each text once.
+            if (autoComplete && !asked.contains(line.Description)) {
+                asked.insert(line.Description);
+                if (lookup_.Lookup(line.Description) < 1)
+                    lookup_.Add(line.Description);
+            }
+        } else if (line.Deleted) {
+            transactions_.SetID(line.ID);
+            if (transactions_.ID() != line.ID)
+                TransactionNotFound(16);
+            if (!transactions_.DeleteRecord(true))
+                storeRefused();
+        } else if (line.Changed) {
+            transactions_.SetID(line.ID);
+            if (transactions_.ID() != line.ID)
+                TransactionNotFound(18);
+            if (!transactions_.UpdateTransaction(record(line)))
+                storeRefused();
+        }
+    }
+}
+
+void Journal::advanceCounters(const PostRequest &request)
+{
+    control_.NextVoucher(true);
+    const QString &folio = request.Header.Folio;
+    switch (request.Journal) {
+    case JournalMode::General:
+        control_.SetLastGeneralFolio(folio);
+        break;
+    case JournalMode::CheckRegister:
+        if (request.Deposit)
+            control_.SetLastDepositFolio(folio);
+        else if (const auto check = CheckNumberOf(folio))
+            control_.SetLastCheckNumber(*check);
+        break;
+    case JournalMode::Cash:
+        control_.SetLastCashFolio(folio);
+        break;
+    case JournalMode::CreditCard:
+        control_.SetLastCreditCardFolio(folio);
+        break;
+    case JournalMode::Sales:
+        control_.SetLastSalesFolio(folio);
+        break;
+    }
+    const QDate yearEnd = control_.FiscalYearEnds();
+    if (transactions_.LatestActiveDate() > yearEnd)
+        control_.SetFiscalYearEnds(yearEnd.addYears(1));
+}
+
+std::optional<VoucherHeader> Journal::LoadVoucher(Voucher &voucher, int number)
+{
+    if (voucher.CurrentLine() >= 0) {
+        Ding();
+        return std::nullopt;
+    }
+    const int count = transactions_.SelectVoucher(number);
+    if (count < 2) {
+        ShowWarning(couldNotFind(number), WarningHeader);
+        return std::nullopt;
+    }
+    VoucherHeader header{transactions_.TransactionDate(), transactions_.Folio(), transactions_.Description()};
+    std::vector<VoucherLine> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !transactions_.MoveUp())
+            break;
+        lines.push_back(
+            {transactions_.ID(), transactions_.Account(), transactions_.Description(), transactions_.Amount()});
+    }
+    voucher.Load(std::move(lines));
+    return header;
+}
+
+std::optional<ShownVoucher> Journal::PageVoucher(Voucher &voucher, int value, int direction)
+{
+    if (voucher.CurrentLine() >= 0) {
+        Ding();
+        return std::nullopt;
+    }
+    return search(voucher, value, direction);
+}
+
+std::optional<ShownVoucher> Journal::search(Voucher &voucher, int value, int direction)
+{
+    const int highest = transactions_.HighestVoucher(QDate());
+    const int bottom = transactions_.BottomCurrentVoucher();
+    bool turned = false;
+    for (;;) {
+        if (auto header = LoadVoucher(voucher, value))
+            return ShownVoucher{value, std::move(header)};
+        const bool atEnd = direction > 0 ? value >= highest : value <= bottom;
+        if (!atEnd) {
+            value += direction;
+            continue;
+        }
+        ShowWarning(direction > 0 ? QStringLiteral("No vouchers above this one")
+                                  : QStringLiteral("No vouchers below this one"),
+                    WarningHeader);
+        // Each way is walked once, so a ledger without a loadable voucher ends the search.
+        if (turned) {
+            voucher.Clear();
+            return ShownVoucher{value, std::nullopt};
+        }
+        turned = true;
+        direction = -direction;
+        value += direction;
+    }
+}
+
+ShownVoucher Journal::ChooseVoucher(Voucher &voucher, const QString &text)
+{
+    const int number = leadingNumber(text);
+    const int highest = transactions_.HighestVoucher(QDate());
+    int target = number;
+    if (number <= 0) {
+        Ding();
+        target = highest;
+    } else if (number >= control_.NextVoucher(false)) {
+        Ding();
+        target = control_.NextVoucher(false) - 1;
+    } else if (auto header = LoadVoucher(voucher, number)) {
+        return {number, std::move(header)};
+    } else {
+        target = number < transactions_.BottomCurrentVoucher() ? transactions_.BottomCurrentVoucher() : highest;
+    }
+    if (auto header = LoadVoucher(voucher, target))
+        return {target, std::move(header)};
+    if (target != highest) {
+        target = highest;
+        if (auto header = LoadVoucher(voucher, target))
+            return {target, std::move(header)};
+    }
+    // Nothing of the voucher shown before may stay under the number now shown.
+    voucher.Clear();
+    return {target, std::nullopt};
+}
+
+std::optional<ShownVoucher> Journal::DeleteVoucher(Voucher &voucher, const PostRequest &request, int fromValue)
+{
+    if (!Confirm(QStringLiteral("Checking")))
+        return std::nullopt;
+    const Voucher before = voucher;
+    voucher.MarkAllDeleted();
+    PostRequest deleting = request;
+    deleting.Editing = true;
+    if (Finish(voucher, deleting).Outcome != PostOutcome::Written) {
+        voucher = before;
+        return std::nullopt;
+    }
+    return search(voucher, fromValue, +1);
+}
+
+} // namespace tarvo
