@@ -66,6 +66,9 @@ void prepareConnection(sqlite3 *db, const QString &key, bool keyed, const QStrin
     run("PRAGMA synchronous = FULL");
     run("PRAGMA journal_mode = DELETE");
     run("PRAGMA foreign_keys = OFF");
+    // A report's period sums walk a large part of the covering index; with SQLite's 2 MiB
+    // default an encrypted ledger decrypts those pages again on every report.
+    run("PRAGMA cache_size = -16384");
 }
 
 sqlite3 *openHandle(const QString &path, int flags)
