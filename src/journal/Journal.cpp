@@ -231,7 +231,6 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
         }
     }
     if (failure) {
-        forgetRolledBackReads();
         ShowCritical((request.Editing ? NotSavedText : NotPostedText) +
                      (failure->isEmpty() ? QString() : QLatin1Char('\n') + *failure));
         return ended(PostOutcome::Failed);
@@ -244,17 +243,6 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
     if (request.Editing)
         result.Reloaded = LoadVoucher(voucher, number);
     return result;
-}
-
-void Journal::forgetRolledBackReads()
-{
-    // Record objects keep the rows they read until the connection counts a change, and a
-    // rollback does not count as one: a change that is itself undone makes them read again.
-    try {
-        TransactionGuard guard(db_);
-        db_->exec(QStringLiteral("UPDATE Control SET NextVoucher = NextVoucher"));
-    } catch (const DbError &) {
-    }
 }
 
 bool Journal::validTexts(const Voucher &voucher, const VoucherHeader &header) const

@@ -137,7 +137,6 @@ public:
 private:
     struct Owned;
 
-    void forgetRolledBackReads();
     bool validTexts(const Voucher &voucher, const VoucherHeader &header) const;
     void write(const Voucher &voucher, const PostRequest &request, int number);
     void advanceCounters(const PostRequest &request);
