@@ -4,6 +4,7 @@
 #include "generator/LedgerGenerator.h"
 #include "ledger/Database.h"
 #include "ledger/General.h"
+#include "ledger/MonthTotals.h"
 #include "shell/Settings.h"
 
 #include <QDir>
@@ -134,6 +135,9 @@ std::shared_ptr<Database> OpenBenchLedger(const LedgerShape &shape)
     auto &db = open[path];
     if (!db) {
         db = Database::open(path, shape.encrypted ? BenchPassword() : QString());
+        // As the program's open does; ledgers generated before the month totals get them
+        // here, once, outside any measurement.
+        MonthTotals::Ensure(*db);
         // For trying out a larger page cache than the program's own.
         const int cacheKb = qEnvironmentVariableIntValue("TARVO_BENCH_CACHE_KB");
         if (cacheKb > 0)

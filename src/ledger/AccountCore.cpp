@@ -393,21 +393,13 @@ void AccountCore::SumAllAccounts(const QDate &urDate, const QDate &firstDate, co
 {
     // The figures are those of zeroing every account, writing each account's SumAccount
     // results and then each master's SumSubAccounts; here the sums run as statements
-    // prepared once and bound per account, a master's figures come from one grouped query,
-    // and only rows whose figures change are written, all in one transaction.
+    // prepared once and bound per account, whole months before the period come from the
+    // month totals, a master's figures come from one grouped query, and only rows whose
+    // figures change are written, all in one transaction.
     TransactionGuard guard(*db_);
-    const auto prepareSum = [this](const QDate &ur, const QDate &first, const QDate &last) {
-        return db_->prepare(SqlDialect::Translate(SumAccountText(QStringLiteral("?"), ur, first, last)));
-    };
-    Statement allBefore = prepareSum(QDate(), firstDate, QDate());
-    Statement sinceStart = prepareSum(urDate, firstDate, QDate());
-    Statement inPeriod = prepareSum(QDate(), firstDate, lastDate);
-    const auto sum = [](Statement &s, std::int64_t account) {
-        s.bindInt64(1, account);
-        const Currency total = s.step() ? Currency::fromRaw(s.int64(0)) : Currency();
-        s.reset();
-        return total;
-    };
+    PeriodSum allBefore(*db_, SumAccountPeriod(QDate(), firstDate, QDate()));
+    PeriodSum sinceStart(*db_, SumAccountPeriod(urDate, firstDate, QDate()));
+    PeriodSum inPeriod(*db_, SumAccountPeriod(QDate(), firstDate, lastDate));
     Statement write =
         db_->prepare(QStringLiteral("UPDATE [Accounts] SET [YTDBalance] = ?1, [MonthBalance] = ?2 WHERE [ID] = ?3"));
     const auto store = [&write](std::int64_t account, Currency ytd, Currency month) {
@@ -427,8 +419,8 @@ void AccountCore::SumAllAccounts(const QDate &urDate, const QDate &firstDate, co
     while (accounts.step()) {
         const std::int64_t id = accounts.int64(0);
         const bool income = isIncomeType(static_cast<int>(accounts.int64(1)));
-        const Currency before = sum(balanceSheet && !income ? allBefore : sinceStart, id);
-        const Currency within = sum(inPeriod, id);
+        const Currency before = balanceSheet && !income ? allBefore(id) : sinceStart(id);
+        const Currency within = inPeriod(id);
         if (income) {
             p1 += before;
             p2 += within;

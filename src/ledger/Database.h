@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -95,6 +96,10 @@ public:
     // Nesting depth of TransactionGuard on this connection.
     int transactionDepth() const { return depth_; }
 
+    // Whether the file's month totals are in place, once MonthTotals::Ensure has looked.
+    std::optional<bool> monthTotals() const { return monthTotals_; }
+    void setMonthTotals(bool present) { monthTotals_ = present; }
+
 private:
     friend class TransactionGuard;
     sqlite3 *db_;
@@ -102,6 +107,7 @@ private:
     bool encrypted_;
     int depth_ = 0;
     std::int64_t rollbacks_ = 0;
+    std::optional<bool> monthTotals_;
 };
 
 // One transaction, rolled back unless commit() is called: BEGIN IMMEDIATE for the outermost

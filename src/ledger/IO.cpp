@@ -4,6 +4,7 @@
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "ledger/General.h"
+#include "ledger/MonthTotals.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
 #include "shell/Clock.h"
@@ -115,6 +116,9 @@ std::shared_ptr<Database> OpenLedger()
         Settings::SetCurrentDatabase(QString());
         return nullptr;
     }
+    // An older version gets them when the upgrade is done.
+    if (opened->version.toInt64() == Schema::CurrentVersion)
+        MonthTotals::Ensure(*opened->db);
     return opened->db;
 }
 
@@ -241,6 +245,9 @@ bool RepairLedgerFile(const QString &path, const QString &password)
         Statement s = source->prepare(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT "
                                                      "NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         while (s.step()) {
+            // Derived data is built again from the salvaged lines, not salvaged.
+            if (s.text(1).compare(QStringLiteral("AccountMonths"), Qt::CaseInsensitive) == 0)
+                continue;
             if (s.text(0) == QLatin1String("table"))
                 tables.emplace_back(s.text(1), s.text(2));
             else if (s.text(0) == QLatin1String("index"))

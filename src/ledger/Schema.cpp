@@ -2,6 +2,7 @@
 #include "ledger/Schema.h"
 
 #include "ledger/Database.h"
+#include "ledger/MonthTotals.h"
 
 namespace tarvo {
 
@@ -181,6 +182,8 @@ void Create(Database &db)
         for (const QString &sql : CreateIndexSql(t))
             db.exec(sql);
     }
+    for (const QString &sql : MonthTotals::CreateSql())
+        db.exec(sql);
     guard.commit();
 }
 

@@ -64,7 +64,8 @@ QString CreateTableSql(const TableDef &table);
 // CREATE INDEX statements of the table.
 QStringList CreateIndexSql(const TableDef &table);
 
-// Creates the five tables and their indexes in an empty database, in one transaction.
+// Creates the five tables, their indexes and the month totals (MonthTotals) in an empty
+// database, in one transaction.
 void Create(Database &db);
 
 } // namespace Schema

@@ -72,6 +72,19 @@ QString SumAccountText(const QString &account, const QDate &urDate, const QDate 
     return sql;
 }
 
+DatePeriod SumAccountPeriod(const QDate &urDate, const QDate &firstDate, const QDate &lastDate)
+{
+    const bool ur = !IsZeroDate(urDate), first = !IsZeroDate(firstDate), last = !IsZeroDate(lastDate);
+    if (!ur && !first && !last)
+        return {};
+    if (first && !ur && !last)
+        return {std::nullopt, firstDate, false};
+    if (ur && first && !last)
+        return {urDate, firstDate, false};
+    const auto orZero = [](const QDate &d) { return d.isValid() ? d : ZeroDate; };
+    return {orZero(firstDate), orZero(lastDate), true};
+}
+
 TransactionCore::TransactionCore() : TransactionCore(RequireLedger()) {}
 
 TransactionCore::TransactionCore(std::shared_ptr<Database> db)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ledger/MonthTotals.h"
 #include "ledger/RecordSet.h"
 #include "shell/Currency.h"
 
@@ -13,6 +14,8 @@ namespace tarvo {
 // The SQL text of SumAccount, with account written as given (its digits, or "?" for a
 // statement that binds it).
 QString SumAccountText(const QString &account, const QDate &urDate, const QDate &firstDate, const QDate &lastDate);
+// The period that text sums over, for PeriodSum.
+DatePeriod SumAccountPeriod(const QDate &urDate, const QDate &firstDate, const QDate &lastDate);
 
 // One voucher line as AddTransaction and UpdateTransaction take it. A credit is positive,
 // a debit negative.

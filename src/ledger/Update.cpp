@@ -6,6 +6,7 @@
 #include "ledger/DbError.h"
 #include "ledger/General.h"
 #include "ledger/IO.h"
+#include "ledger/MonthTotals.h"
 #include "ledger/NewLedger.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
@@ -188,6 +189,7 @@ void UpgradeLedger()
         }
     }
     setVersion(*db, Schema::CurrentVersion);
+    MonthTotals::Ensure(*db);
 }
 
 } // namespace tarvo

@@ -123,16 +123,18 @@ TEST_F(OpenLedgerTest, RepairsATruncatedLedgerAndKeepsTheOriginal)
     EXPECT_EQ(ui.texts(), QStringList{Corrupt});
     const QString kept = path + QStringLiteral(".damaged-20260402-093015");
     EXPECT_EQ(test::FileBytes(kept), bytes);
-    EXPECT_EQ(folder(), (QStringList{"Books.mdb", "Books.mdb.damaged-20260402-093015"}));
     const std::int64_t lines = db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Transactions")).toInt64();
     EXPECT_GT(lines, 1000);
     EXPECT_LT(lines, 3000);
+    EXPECT_EQ(test::MonthTotalsMismatch(*db), QString());
     EXPECT_EQ(db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Categories")).toInt64(), 6);
     EXPECT_EQ(db->queryValue(QStringLiteral("SELECT NextCategoryID FROM Control")).toInt64(), 7);
     // The counter still runs past every salvaged line.
     db->execute(QStringLiteral("INSERT INTO Transactions (Voucher) VALUES (9999)"));
     EXPECT_GT(db->lastInsertRowId(), 3000);
     EXPECT_EQ(Settings::CurrentDatabase(), path);
+    db.reset();
+    EXPECT_EQ(folder(), (QStringList{"Books.mdb", "Books.mdb.damaged-20260402-093015"}));
 }
 
 TEST_F(OpenLedgerTest, RepairsAnEncryptedLedgerWithItsKey)

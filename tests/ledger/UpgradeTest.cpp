@@ -95,6 +95,7 @@ TEST_P(UpgradeSteps, ReachVersionFiveWithBackupsAndPriorMarks)
     EXPECT_EQ(priorMarks(db), (QStringList{"1:P", "2:P", "3:P", "4:-", "5:-", "6:-", "7:-"}));
     EXPECT_EQ(db->queryValue(QStringLiteral("SELECT SUM(Amount) FROM Transactions")).toInt64(), -50 * 10000);
     EXPECT_EQ(db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Lookup")).toInt64(), legacy.version > 2 ? 1 : 0);
+    EXPECT_EQ(test::MonthTotalsMismatch(*db), QString());
     EXPECT_TRUE(ui.messages().empty());
     // The rebuilt and marked file keeps today's rules.
     EXPECT_THROW(db->execute(QStringLiteral("INSERT INTO Transactions (Prior) VALUES (NULL)")), DbError);

@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace tarvo {
+class Database;
+}
+
 namespace tarvo::test {
 
 // Creates a new ledger (CreateLedger) in the test's folder and returns its path; with
@@ -15,5 +19,9 @@ QString MakeLedger(const TestEnvironment &env, const QString &name = QStringLite
 // The bytes of a file, for "left untouched" checks.
 QByteArray FileBytes(const QString &path);
 void WriteBytes(const QString &path, const QByteArray &bytes);
+
+// Where the file's month totals differ from its lines ("account month: totals / lines", one
+// per line), "no month totals" when the table or a trigger is missing; empty when they agree.
+QString MonthTotalsMismatch(Database &db);
 
 } // namespace tarvo::test

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/MonthTotals.h"
+
+#include "ledger/Database.h"
+#include "ledger/DbError.h"
+#include "ledger/SqlValue.h"
+
+namespace tarvo {
+
+namespace MonthTotals {
+
+namespace {
+
+const char *const Objects[] = {"AccountMonths", "AccountMonths_Insert", "AccountMonths_Delete",
+                               "AccountMonths_Update"};
+
+// Amount stays an integer: a total past the currency's range fails the write that caused it
+// instead of turning into an inexact real.
+const char *const Create[] = {
+    "CREATE TABLE AccountMonths (Account INTEGER NOT NULL, Month TEXT NOT NULL, "
+    "Amount INTEGER NOT NULL CHECK (typeof(Amount) = 'integer'), PRIMARY KEY (Account, Month)) WITHOUT ROWID",
+    "CREATE TRIGGER AccountMonths_Insert AFTER INSERT ON Transactions BEGIN "
+    "INSERT OR IGNORE INTO AccountMonths (Account, Month, Amount) VALUES (NEW.Account, substr(NEW.Date, 1, 7), 0); "
+    "UPDATE AccountMonths SET Amount = Amount + NEW.Amount WHERE Account = NEW.Account AND "
+    "Month = substr(NEW.Date, 1, 7); END",
+    "CREATE TRIGGER AccountMonths_Delete AFTER DELETE ON Transactions BEGIN "
+    "UPDATE AccountMonths SET Amount = Amount - OLD.Amount WHERE Account = OLD.Account AND "
+    "Month = substr(OLD.Date, 1, 7); END",
+    // Clearing and marking lines brought forward change neither account, month nor amount.
+    "CREATE TRIGGER AccountMonths_Update AFTER UPDATE OF Account, Date, Amount ON Transactions BEGIN "
+    "UPDATE AccountMonths SET Amount = Amount - OLD.Amount WHERE Account = OLD.Account AND "
+    "Month = substr(OLD.Date, 1, 7); "
+    "INSERT OR IGNORE INTO AccountMonths (Account, Month, Amount) VALUES (NEW.Account, substr(NEW.Date, 1, 7), 0); "
+    "UPDATE AccountMonths SET Amount = Amount + NEW.Amount WHERE Account = NEW.Account AND "
+    "Month = substr(NEW.Date, 1, 7); END",
+};
+
+bool present(Database &db)
+{
+    Statement s = db.prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM sqlite_master WHERE name IN (?1, ?2, ?3, ?4) AND type IN ('table', 'trigger')"));
+    for (int i = 0; i < 4; ++i)
+        s.bindText(i + 1, QString::fromLatin1(Objects[i]));
+    return s.step() && s.int64(0) == 4;
+}
+
+} // namespace
+
+QStringList CreateSql()
+{
+    QStringList out;
+    for (const char *sql : Create)
+        out << QString::fromLatin1(sql);
+    return out;
+}
+
+bool Ensure(Database &db)
+{
+    if (const std::optional<bool> known = db.monthTotals())
+        return *known;
+    bool ok = false;
+    try {
+        ok = present(db);
+        if (!ok && db.hasTable(QStringLiteral("Transactions"))) {
+            TransactionGuard guard(db);
+            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS AccountMonths_Insert; DROP TRIGGER IF EXISTS "
+                                   "AccountMonths_Delete; DROP TRIGGER IF EXISTS AccountMonths_Update; DROP TABLE IF "
+                                   "EXISTS AccountMonths"));
+            for (const char *sql : Create)
+                db.exec(QString::fromLatin1(sql));
+            db.exec(QStringLiteral("INSERT INTO AccountMonths (Account, Month, Amount) SELECT Account, "
+                                   "substr(Date, 1, 7), SUM(Amount) FROM Transactions GROUP BY Account, "
+                                   "substr(Date, 1, 7)"));
+            guard.commit();
+            ok = true;
+        }
+    } catch (const DbError &) {
+        ok = false;
+    }
+    db.setMonthTotals(ok);
+    return ok;
+}
+
+} // namespace MonthTotals
+
+namespace {
+
+// Calendar months as a count, so that stepping past December needs no date arithmetic.
+int monthIndex(const QDate &d)
+{
+    return d.year() * 12 + d.month() - 1;
+}
+
+QDate monthStart(int index)
+{
+    return QDate(index / 12, index % 12 + 1, 1);
+}
+
+QString monthText(int index)
+{
+    return monthStart(index).toString(QStringLiteral("yyyy-MM"));
+}
+
+} // namespace
+
+PeriodSum::PeriodSum(Database &db, const DatePeriod &period)
+{
+    const QString upper = period.toInclusive ? QStringLiteral(" AND Date <= ?3") : QStringLiteral(" AND Date < ?3");
+    const QString linesSql = QStringLiteral("SELECT SUM(Amount) FROM Transactions WHERE Account = ?1");
+    // A month lies whole inside the period when it starts on or after `from` and the next
+    // month starts on or before `to`: every stored text of the month then compares inside.
+    std::optional<int> low, high;
+    if (period.to && period.to->isValid() && MonthTotals::Ensure(db)) {
+        high = monthIndex(*period.to);
+        low = !period.from ? 0 : monthIndex(*period.from) + (period.from->day() == 1 ? 0 : 1);
+    }
+    if (!low || *low >= *high) {
+        QString sql = linesSql;
+        if (period.from)
+            sql += QStringLiteral(" AND Date >= ?2");
+        if (period.to)
+            sql += upper;
+        lines_.emplace(db.prepare(sql));
+        if (period.from)
+            lines_->bind(2, SqlValue(*period.from));
+        if (period.to)
+            lines_->bind(3, SqlValue(*period.to));
+        return;
+    }
+    months_.emplace(db.prepare(
+        QStringLiteral("SELECT SUM(Amount) FROM AccountMonths WHERE Account = ?1 AND Month >= ?2 AND Month < ?3")));
+    months_->bindText(2, *low == 0 ? QString() : monthText(*low)).bindText(3, monthText(*high));
+    if (period.from && period.from->day() != 1) {
+        head_.emplace(db.prepare(linesSql + QStringLiteral(" AND Date >= ?2 AND Date < ?3")));
+        head_->bind(2, SqlValue(*period.from)).bind(3, SqlValue(monthStart(*low)));
+    }
+    tail_.emplace(db.prepare(linesSql + QStringLiteral(" AND Date >= ?2") + upper));
+    tail_->bind(2, SqlValue(monthStart(*high))).bind(3, SqlValue(*period.to));
+}
+
+Currency PeriodSum::run(Statement &s, std::int64_t account)
+{
+    s.bindInt64(1, account);
+    const Currency total = s.step() ? Currency::fromRaw(s.int64(0)) : Currency();
+    s.reset();
+    return total;
+}
+
+Currency PeriodSum::operator()(std::int64_t account)
+{
+    if (lines_)
+        return run(*lines_, account);
+    Currency total = run(*months_, account);
+    if (head_)
+        total += run(*head_, account);
+    return total + run(*tail_, account);
+}
+
+} // namespace tarvo

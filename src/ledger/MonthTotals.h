@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "ledger/Statement.h"
+#include "shell/Currency.h"
+
+namespace tarvo {
+
+class Database;
+
+// Each account's total for each calendar month, in the table AccountMonths (Account, Month
+// "YYYY-MM", Amount), kept by triggers on Transactions inside every transaction that writes
+// lines. A balance up to a date then reads one row per month instead of every earlier line.
+// The table is derived data: it can be dropped and built again from the lines at any time.
+namespace MonthTotals {
+
+// The table and its triggers, for a new ledger file.
+QStringList CreateSql();
+
+// Makes sure the table and its triggers are in the file, building them from the lines when
+// any is missing (a file from before they existed, or repaired). Answers whether they are
+// there; a file that can't take them (a write error) is left as it was, and sums then read
+// the lines. The answer is remembered on the connection.
+bool Ensure(Database &db);
+
+} // namespace MonthTotals
+
+// A period of lines, as the per-account sum queries bound it: dates from `from` (inclusive;
+// none: no lower bound) up to `to` (exclusive, or inclusive when toInclusive; none: no upper
+// bound). Compared as the stored date texts compare, times of day included.
+struct DatePeriod {
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    bool toInclusive = false;
+};
+
+// One account's sum of lines over a period, with statements prepared once for many accounts.
+// Whole calendar months inside the period come from the month totals when the file has them,
+// the ragged ends (at most a month at each end) from the lines.
+class PeriodSum {
+public:
+    PeriodSum(Database &db, const DatePeriod &period);
+    Currency operator()(std::int64_t account);
+
+private:
+    static Currency run(Statement &s, std::int64_t account);
+
+    std::optional<Statement> months_, head_, tail_, lines_;
+};
+
+} // namespace tarvo
