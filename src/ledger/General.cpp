@@ -3,6 +3,7 @@
 
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
+#include "ledger/IO.h"
 #include "ledger/SqlValue.h"
 #include "ledger/TransactionCore.h"
 
@@ -53,14 +54,16 @@ int FiscalYearSpan(int &firstYear, int &lastYear)
 Currency ProfitBefore(const QDate &date)
 {
     AccountCore accounts;
-    TransactionCore transactions;
     Currency total;
     if (accounts.SetSQL(QStringLiteral("SELECT * FROM [Accounts] WHERE [Type] = ") + QString::number(4) +
                         QStringLiteral(" OR [Type] = ") + QString::number(5) + QStringLiteral(" OR [Type] = ") +
                         QString::number(6) + QStringLiteral(";")) == 0)
         return total;
+    // SumAccount's figure for each account, whole months read from the month totals.
+    const auto db = RequireLedger();
+    PeriodSum before(*db, SumAccountPeriod(QDate(), date, QDate()));
     for (bool ok = accounts.FirstRecord(); ok; ok = accounts.MoveUp(false))
-        total += transactions.SumAccount(accounts.ID(), QDate(), date, QDate());
+        total += before(accounts.ID());
     return total;
 }
 

@@ -187,6 +187,7 @@ TEST_F(Period, ProfitBeforeAddsUpTheIncomeAccountsOfEveryEarlierPeriod)
     EXPECT_EQ(ProfitBefore(QDate(2025, 1, 1)), Currency());
     EXPECT_EQ(ProfitBefore(QDate(2026, 1, 1)), Money("150"));
     EXPECT_EQ(ProfitBefore(QDate(2026, 3, 1)), Money("370"));
+    EXPECT_EQ(ProfitBefore(QDate(2026, 3, 15)), Money("490"));
     EXPECT_EQ(ProfitBefore(QDate(2027, 1, 1)), Money("460"));
     EXPECT_TRUE(ui.messages().empty());
 }
