@@ -246,7 +246,7 @@ bool RepairLedgerFile(const QString &path, const QString &password)
                                                      "NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         while (s.step()) {
             // Derived data is built again from the salvaged lines, not salvaged.
-            if (s.text(1).compare(QStringLiteral("AccountMonths"), Qt::CaseInsensitive) == 0)
+            if (s.text(1).compare(MonthTotals::Table, Qt::CaseInsensitive) == 0)
                 continue;
             if (s.text(0) == QLatin1String("table"))
                 tables.emplace_back(s.text(1), s.text(2));

@@ -11,8 +11,7 @@ namespace MonthTotals {
 
 namespace {
 
-const char *const Objects[] = {"AccountMonths", "AccountMonths_Insert", "AccountMonths_Delete",
-                               "AccountMonths_Update"};
+const char *const Triggers[] = {"AccountMonths_Insert", "AccountMonths_Delete", "AccountMonths_Update"};
 
 // Amount stays an integer: a total past the currency's range fails the write that caused it
 // instead of turning into an inexact real.
@@ -39,8 +38,9 @@ bool present(Database &db)
 {
     Statement s = db.prepare(QStringLiteral(
         "SELECT COUNT(*) FROM sqlite_master WHERE name IN (?1, ?2, ?3, ?4) AND type IN ('table', 'trigger')"));
-    for (int i = 0; i < 4; ++i)
-        s.bindText(i + 1, QString::fromLatin1(Objects[i]));
+    s.bindText(1, Table);
+    for (int i = 0; i < 3; ++i)
+        s.bindText(i + 2, QString::fromLatin1(Triggers[i]));
     return s.step() && s.int64(0) == 4;
 }
 
@@ -63,9 +63,9 @@ bool Ensure(Database &db)
         ok = present(db);
         if (!ok && db.hasTable(QStringLiteral("Transactions"))) {
             TransactionGuard guard(db);
-            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS AccountMonths_Insert; DROP TRIGGER IF EXISTS "
-                                   "AccountMonths_Delete; DROP TRIGGER IF EXISTS AccountMonths_Update; DROP TABLE IF "
-                                   "EXISTS AccountMonths"));
+            for (const char *trigger : Triggers)
+                db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(trigger));
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + Table);
             for (const char *sql : Create)
                 db.exec(QString::fromLatin1(sql));
             db.exec(QStringLiteral("INSERT INTO AccountMonths (Account, Month, Amount) SELECT Account, "

@@ -19,6 +19,8 @@ class Database;
 // The table is derived data: it can be dropped and built again from the lines at any time.
 namespace MonthTotals {
 
+inline const QString Table = QStringLiteral("AccountMonths");
+
 // The table and its triggers, for a new ledger file.
 QStringList CreateSql();
 
