@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ledger/Statement.h"
+#include "shell/Currency.h"
+
 #include <QDate>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
-
-#include "ledger/Statement.h"
-#include "shell/Currency.h"
 
 namespace tarvo {
 

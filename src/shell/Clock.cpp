@@ -30,8 +30,17 @@ QDateTime Now()
     return QDateTime::currentDateTime();
 }
 
-QDate Today() { return Now().date(); }
-void Set(const QDateTime &moment) { fixed = moment; }
-void Reset() { fixed.reset(); }
+QDate Today()
+{
+    return Now().date();
+}
+void Set(const QDateTime &moment)
+{
+    fixed = moment;
+}
+void Reset()
+{
+    fixed.reset();
+}
 
 } // namespace tarvo::Clock

@@ -56,8 +56,8 @@ std::string Currency::toPlain(int places) const
         places = 0;
     if (places > 4)
         places = 4;
-    unsigned __int128 magnitude = raw_ < 0 ? static_cast<unsigned __int128>(-static_cast<__int128>(raw_))
-                                           : static_cast<unsigned __int128>(raw_);
+    unsigned __int128 magnitude =
+        raw_ < 0 ? static_cast<unsigned __int128>(-static_cast<__int128>(raw_)) : static_cast<unsigned __int128>(raw_);
     std::int64_t divisor = 1;
     for (int p = places; p < 4; ++p)
         divisor *= 10;

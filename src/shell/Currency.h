@@ -37,8 +37,16 @@ public:
     constexpr Currency operator-() const { return Currency(-raw_); }
     constexpr Currency operator+(Currency o) const { return Currency(raw_ + o.raw_); }
     constexpr Currency operator-(Currency o) const { return Currency(raw_ - o.raw_); }
-    constexpr Currency &operator+=(Currency o) { raw_ += o.raw_; return *this; }
-    constexpr Currency &operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+    constexpr Currency &operator+=(Currency o)
+    {
+        raw_ += o.raw_;
+        return *this;
+    }
+    constexpr Currency &operator-=(Currency o)
+    {
+        raw_ -= o.raw_;
+        return *this;
+    }
     constexpr auto operator<=>(const Currency &) const = default;
 
     // Overflow-checked sum; nullopt when the result leaves the 64-bit range.

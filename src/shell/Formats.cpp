@@ -69,11 +69,29 @@ QString FormatPercent(Currency ratio)
     return FormatPercent(ratio.toDouble());
 }
 
-QString MediumDate(const QDate &date) { return LedgerLocale().toString(date, QStringLiteral("dd-MMM-yy")); }
-QString LongDate(const QDate &date) { return LedgerLocale().toString(date, QStringLiteral("dddd, MMMM d, yyyy")); }
-QString MediumTime(const QTime &time) { return LedgerLocale().toString(time, QStringLiteral("hh:mm AP")); }
-QString MonthYear(const QDate &date) { return LedgerLocale().toString(date, QStringLiteral("MMMM, yyyy")); }
-QString MonthName(const QDate &date) { return LedgerLocale().toString(date, QStringLiteral("MMMM")); }
-QString ShortDate(const QDate &date) { return LedgerLocale().toString(date, QStringLiteral("M/d/yy")); }
+QString MediumDate(const QDate &date)
+{
+    return LedgerLocale().toString(date, QStringLiteral("dd-MMM-yy"));
+}
+QString LongDate(const QDate &date)
+{
+    return LedgerLocale().toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
+}
+QString MediumTime(const QTime &time)
+{
+    return LedgerLocale().toString(time, QStringLiteral("hh:mm AP"));
+}
+QString MonthYear(const QDate &date)
+{
+    return LedgerLocale().toString(date, QStringLiteral("MMMM, yyyy"));
+}
+QString MonthName(const QDate &date)
+{
+    return LedgerLocale().toString(date, QStringLiteral("MMMM"));
+}
+QString ShortDate(const QDate &date)
+{
+    return LedgerLocale().toString(date, QStringLiteral("M/d/yy"));
+}
 
 } // namespace tarvo

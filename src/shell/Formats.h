@@ -22,11 +22,11 @@ QString FormatMoneySigned(Currency amount);
 QString FormatPercent(double ratio);
 QString FormatPercent(Currency ratio);
 
-QString MediumDate(const QDate &date);     // 05-Mar-26
-QString LongDate(const QDate &date);       // Thursday, March 5, 2026
-QString MediumTime(const QTime &time);     // 02:07 PM
-QString MonthYear(const QDate &date);      // March, 2026
-QString MonthName(const QDate &date);      // March
-QString ShortDate(const QDate &date);      // 3/5/26
+QString MediumDate(const QDate &date); // 05-Mar-26
+QString LongDate(const QDate &date);   // Thursday, March 5, 2026
+QString MediumTime(const QTime &time); // 02:07 PM
+QString MonthYear(const QDate &date);  // March, 2026
+QString MonthName(const QDate &date);  // March
+QString ShortDate(const QDate &date);  // 3/5/26
 
 } // namespace tarvo

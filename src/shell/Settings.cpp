@@ -13,7 +13,10 @@ QSettings store()
     return QSettings(QSettings::IniFormat, QSettings::UserScope, AppName, AppName);
 }
 
-QString path(const QString &section, const QString &key) { return section + QLatin1Char('/') + key; }
+QString path(const QString &section, const QString &key)
+{
+    return section + QLatin1Char('/') + key;
+}
 
 } // namespace
 
@@ -30,12 +33,24 @@ void Save(const QString &section, const QString &key, const QString &value)
     s.sync();
 }
 
-bool Has(const QString &section, const QString &key) { return store().contains(path(section, key)); }
+bool Has(const QString &section, const QString &key)
+{
+    return store().contains(path(section, key));
+}
 
-bool IsTrue(const QString &section, const QString &key) { return Get(section, key) == QLatin1String("True"); }
+bool IsTrue(const QString &section, const QString &key)
+{
+    return Get(section, key) == QLatin1String("True");
+}
 
-QString CurrentDatabase() { return Get(Database, QStringLiteral("CurrentDatabase")).trimmed(); }
-void SetCurrentDatabase(const QString &p) { Save(Database, QStringLiteral("CurrentDatabase"), p); }
+QString CurrentDatabase()
+{
+    return Get(Database, QStringLiteral("CurrentDatabase")).trimmed();
+}
+void SetCurrentDatabase(const QString &p)
+{
+    Save(Database, QStringLiteral("CurrentDatabase"), p);
+}
 
 QString BackPath()
 {
@@ -44,19 +59,52 @@ QString BackPath()
         home += QLatin1Char('/');
     return Get(Database, QStringLiteral("BackPath"), home);
 }
-void SetBackPath(const QString &p) { Save(Database, QStringLiteral("BackPath"), p); }
+void SetBackPath(const QString &p)
+{
+    Save(Database, QStringLiteral("BackPath"), p);
+}
 
-bool BigScreen() { return IsTrue(SettingsSection, QStringLiteral("BigScreen")); }
-bool AltPosting() { return IsTrue(SettingsSection, QStringLiteral("AltPosting")); }
-bool AltTransaction() { return IsTrue(SettingsSection, QStringLiteral("AltTransaction")); }
-bool AltReports() { return IsTrue(SettingsSection, QStringLiteral("AltReports")); }
-bool FormalReports() { return IsTrue(SettingsSection, QStringLiteral("FormalReports")); }
-bool FullDate() { return IsTrue(SettingsSection, QStringLiteral("FullDate")); }
+bool BigScreen()
+{
+    return IsTrue(SettingsSection, QStringLiteral("BigScreen"));
+}
+bool AltPosting()
+{
+    return IsTrue(SettingsSection, QStringLiteral("AltPosting"));
+}
+bool AltTransaction()
+{
+    return IsTrue(SettingsSection, QStringLiteral("AltTransaction"));
+}
+bool AltReports()
+{
+    return IsTrue(SettingsSection, QStringLiteral("AltReports"));
+}
+bool FormalReports()
+{
+    return IsTrue(SettingsSection, QStringLiteral("FormalReports"));
+}
+bool FullDate()
+{
+    return IsTrue(SettingsSection, QStringLiteral("FullDate"));
+}
 
-QString PrinterName() { return Get(Printer, QStringLiteral("PrinterName")).trimmed(); }
-void SetPrinterName(const QString &name) { Save(Printer, QStringLiteral("PrinterName"), name); }
-QString FontName() { return Get(Printer, QStringLiteral("FontName")).trimmed(); }
-void SetFontName(const QString &name) { Save(Printer, QStringLiteral("FontName"), name); }
+QString PrinterName()
+{
+    return Get(Printer, QStringLiteral("PrinterName")).trimmed();
+}
+void SetPrinterName(const QString &name)
+{
+    Save(Printer, QStringLiteral("PrinterName"), name);
+}
+QString FontName()
+{
+    return Get(Printer, QStringLiteral("FontName")).trimmed();
+}
+void SetFontName(const QString &name)
+{
+    Save(Printer, QStringLiteral("FontName"), name);
+}
 
 int PageLimit()
 {
@@ -64,7 +112,10 @@ int PageLimit()
     const int value = Get(Printer, QStringLiteral("PageLimit"), QStringLiteral("100")).trimmed().toInt(&ok);
     return ok ? value : 100;
 }
-void SetPageLimit(int twips) { Save(Printer, QStringLiteral("PageLimit"), QString::number(twips)); }
+void SetPageLimit(int twips)
+{
+    Save(Printer, QStringLiteral("PageLimit"), QString::number(twips));
+}
 
 bool Toggle(const QString &section, const QString &key)
 {
@@ -73,6 +124,9 @@ bool Toggle(const QString &section, const QString &key)
     return nowTrue;
 }
 
-QString FilePath() { return store().fileName(); }
+QString FilePath()
+{
+    return store().fileName();
+}
 
 } // namespace tarvo::Settings

@@ -20,24 +20,27 @@ void Save(const QString &section, const QString &key, const QString &value);
 bool Has(const QString &section, const QString &key);
 // True exactly when the stored text is "True"; anything else, or nothing, is false.
 bool IsTrue(const QString &section, const QString &key);
-inline QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+inline QString BoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // Named keys with their defaults.
-QString CurrentDatabase();          // "Database"/"CurrentDatabase", trimmed, empty when missing
+QString CurrentDatabase(); // "Database"/"CurrentDatabase", trimmed, empty when missing
 void SetCurrentDatabase(const QString &path);
-QString BackPath();                 // "Database"/"BackPath", default the home folder with a final "/"
+QString BackPath(); // "Database"/"BackPath", default the home folder with a final "/"
 void SetBackPath(const QString &path);
-bool BigScreen();                   // "Settings"/"BigScreen"
-bool AltPosting();                  // "Settings"/"AltPosting", default "False"
+bool BigScreen();  // "Settings"/"BigScreen"
+bool AltPosting(); // "Settings"/"AltPosting", default "False"
 bool AltTransaction();
 bool AltReports();
-bool FormalReports();               // "Settings"/"FormalReports"
-bool FullDate();                    // "Settings"/"FullDate"
-QString PrinterName();              // "Printer"/"PrinterName", trimmed
+bool FormalReports();  // "Settings"/"FormalReports"
+bool FullDate();       // "Settings"/"FullDate"
+QString PrinterName(); // "Printer"/"PrinterName", trimmed
 void SetPrinterName(const QString &name);
-QString FontName();                 // "Printer"/"FontName", trimmed, empty when missing
+QString FontName(); // "Printer"/"FontName", trimmed, empty when missing
 void SetFontName(const QString &name);
-int PageLimit();                    // "Printer"/"PageLimit", default 100
+int PageLimit(); // "Printer"/"PageLimit", default 100
 void SetPageLimit(int twips);
 
 // Flips a "True"/"False" setting the way the Setup menu does: anything but "False"

@@ -49,7 +49,7 @@ Answer TerminalUserInterface::messageBox(MessageIcon, const QString &caption, co
     if (yesNo)
         return (a == QLatin1String("y") || a == QLatin1String("yes")) ? Answer::Yes : Answer::No;
     return (a == QLatin1String("ok") || a == QLatin1String("o") || a == QLatin1String("y")) ? Answer::Ok
-                                                                                             : Answer::Cancel;
+                                                                                            : Answer::Cancel;
 }
 
 void TerminalUserInterface::showWarning(const QString &message, const QString &header)

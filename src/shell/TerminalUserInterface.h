@@ -11,8 +11,7 @@ class TerminalUserInterface : public UserInterface {
 public:
     void setAssumeYes(bool yes) { assumeYes_ = yes; }
 
-    Answer messageBox(MessageIcon icon, const QString &caption, const QString &text,
-                      MessageButtons buttons) override;
+    Answer messageBox(MessageIcon icon, const QString &caption, const QString &text, MessageButtons buttons) override;
     void showWarning(const QString &message, const QString &header) override;
     void ding() override;
     std::optional<QString> inputBox(const QString &title, const QString &prompt, const QString &defaultText,

@@ -19,7 +19,10 @@ UserInterface &CurrentUserInterface()
     return fallback;
 }
 
-void InstallUserInterface(UserInterface *ui) { installed = ui; }
+void InstallUserInterface(UserInterface *ui)
+{
+    installed = ui;
+}
 
 void Inform(const QString &text)
 {
@@ -42,7 +45,10 @@ void ShowWarning(const QString &message, const QString &header)
     CurrentUserInterface().showWarning(message, header);
 }
 
-void Ding() { CurrentUserInterface().ding(); }
+void Ding()
+{
+    CurrentUserInterface().ding();
+}
 
 Answer MessageBox(MessageIcon icon, const QString &caption, const QString &text, MessageButtons buttons)
 {
@@ -69,8 +75,17 @@ void FatalError(int code, const QString &text)
     CurrentUserInterface().fatal(code, text);
     std::abort(); // an interface whose fatal exit returned must not let the caller go on
 }
-void AccountNotFound(int code) { FatalError(code, QStringLiteral("Couldn't find an account")); }
-void CategoryNotFound(int code) { FatalError(code, QStringLiteral("Couldn't find a category")); }
-void TransactionNotFound(int code) { FatalError(code, QStringLiteral("Couldn't find a transaction")); }
+void AccountNotFound(int code)
+{
+    FatalError(code, QStringLiteral("Couldn't find an account"));
+}
+void CategoryNotFound(int code)
+{
+    FatalError(code, QStringLiteral("Couldn't find a category"));
+}
+void TransactionNotFound(int code)
+{
+    FatalError(code, QStringLiteral("Couldn't find a transaction"));
+}
 
 } // namespace tarvo

@@ -25,8 +25,8 @@ public:
     virtual void showWarning(const QString &message, const QString &header) = 0;
     virtual void ding() = 0;
     // nullopt when cancelled. A masked box never shows what is typed.
-    virtual std::optional<QString> inputBox(const QString &title, const QString &prompt,
-                                            const QString &defaultText, bool masked) = 0;
+    virtual std::optional<QString> inputBox(const QString &title, const QString &prompt, const QString &defaultText,
+                                            bool masked) = 0;
     // Ends the program at once; never returns (the scripted interface throws).
     [[noreturn]] virtual void fatal(int code, const QString &text) = 0;
     // The busy (hourglass) pointer for long work; nested calls count.
@@ -38,9 +38,9 @@ UserInterface &CurrentUserInterface();
 // Installs an interface the caller keeps alive; nullptr goes back to the terminal one.
 void InstallUserInterface(UserInterface *ui);
 
-void Inform(const QString &text);                 // information box captioned "Tarvo"
-void Apologize(const QString &text);              // information box captioned "Sorry"
-bool Confirm(const QString &caption);             // "Are you sure?", Yes/No; true for Yes
+void Inform(const QString &text);     // information box captioned "Tarvo"
+void Apologize(const QString &text);  // information box captioned "Sorry"
+bool Confirm(const QString &caption); // "Are you sure?", Yes/No; true for Yes
 void ShowWarning(const QString &message, const QString &header = QString());
 void Ding();
 Answer MessageBox(MessageIcon icon, const QString &caption, const QString &text,
@@ -49,13 +49,13 @@ Answer MessageBox(MessageIcon icon, const QString &caption, const QString &text,
 void ShowCritical(const QString &text, const QString &caption = AppTitle);
 // Exclamation box, as "No ledger is attached" uses.
 void ShowExclamation(const QString &text, const QString &caption = AppTitle);
-std::optional<QString> InputBox(const QString &title, const QString &prompt,
-                                const QString &defaultText = QString(), bool masked = false);
+std::optional<QString> InputBox(const QString &title, const QString &prompt, const QString &defaultText = QString(),
+                                bool masked = false);
 
 [[noreturn]] void FatalError(int code, const QString &text);
-[[noreturn]] void AccountNotFound(int code);      // "Couldn't find an account"
-[[noreturn]] void CategoryNotFound(int code);     // "Couldn't find a category"
-[[noreturn]] void TransactionNotFound(int code);  // "Couldn't find a transaction"
+[[noreturn]] void AccountNotFound(int code);     // "Couldn't find an account"
+[[noreturn]] void CategoryNotFound(int code);    // "Couldn't find a category"
+[[noreturn]] void TransactionNotFound(int code); // "Couldn't find a transaction"
 
 // The busy pointer for the lifetime of the object.
 class BusyCursor {

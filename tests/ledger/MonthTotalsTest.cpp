@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/MonthTotals.h"
+
 #include "StoreFixture.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
-#include "ledger/MonthTotals.h"
 
 #include <random>
 
@@ -57,14 +58,16 @@ TEST_F(MonthTotalsTest, KeptThroughEveryKindOfWrite)
                             {pick(2000001) - 1000000, someLine()});
                 break;
             case 3:
-                db->execute(QStringLiteral("UPDATE Transactions SET Date = ?1 WHERE ID = ?2"), {someDate(), someLine()});
+                db->execute(QStringLiteral("UPDATE Transactions SET Date = ?1 WHERE ID = ?2"),
+                            {someDate(), someLine()});
                 break;
             case 4:
                 db->execute(QStringLiteral("UPDATE Transactions SET Account = ?1, Amount = Amount + 1 WHERE ID = ?2"),
                             {account, someLine()});
                 break;
             case 5:
-                db->execute(QStringLiteral("UPDATE Transactions SET Cleared = 1 - Cleared WHERE ID = ?1"), {someLine()});
+                db->execute(QStringLiteral("UPDATE Transactions SET Cleared = 1 - Cleared WHERE ID = ?1"),
+                            {someLine()});
                 break;
             default:
                 db->execute(QStringLiteral("DELETE FROM Transactions WHERE ID = ?1"), {someLine()});
@@ -152,8 +155,8 @@ TEST_P(PeriodSums, MatchTheSumOverTheLines)
                 }
             }
         }
-        for (const char *date : {"1899-12-30", "1899-12-30 08:00:00", "9999-12-31", "9999-12-31 12:00:00",
-                                 "9999-12-01"})
+        for (const char *date :
+             {"1899-12-30", "1899-12-30 08:00:00", "9999-12-31", "9999-12-31 12:00:00", "9999-12-01"})
             line(*db, accounts[1], QString::fromLatin1(date), 1000);
         guard.commit();
     }

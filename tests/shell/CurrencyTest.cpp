@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Currency.h"
+
 #include "shell/Formats.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@ using tarvo::Currency;
 
 namespace {
 
-Currency c(const char *text) { return *Currency::parse(text); }
+Currency c(const char *text)
+{
+    return *Currency::parse(text);
+}
 
 struct ParseCase {
     const char *text;
@@ -29,8 +33,7 @@ TEST_P(CurrencyParse, ReadsExactly)
 INSTANTIATE_TEST_SUITE_P(Cases, CurrencyParse,
                          ::testing::Values(ParseCase{"0", 0}, ParseCase{"12.5", 125000}, ParseCase{"-0.0001", -1},
                                            ParseCase{".25", 2500}, ParseCase{"1.23456", 12346},
-                                           ParseCase{"-1.23455", -12346},
-                                           ParseCase{"922337203685477.5807", INT64_MAX},
+                                           ParseCase{"-1.23455", -12346}, ParseCase{"922337203685477.5807", INT64_MAX},
                                            ParseCase{"-922337203685477.5808", INT64_MIN},
                                            ParseCase{"922337203685477.5808", std::nullopt},
                                            ParseCase{"99999999999999999999", std::nullopt}, ParseCase{"", std::nullopt},
@@ -83,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyFormats,
                                            MoneyCase{"1234567.891", "1,234,567.89", "1,234,567.89"},
                                            MoneyCase{"-1234.5", "1,234.50", "(1,234.50)"},
                                            MoneyCase{"999.995", "1,000.00", "1,000.00"},
-                                           MoneyCase{"-0.004", "0.00", "(0.00)"},
-                                           MoneyCase{"0.5", "0.50", "0.50"}));
+                                           MoneyCase{"-0.004", "0.00", "(0.00)"}, MoneyCase{"0.5", "0.50", "0.50"}));
 
 TEST(Formats, PercentHasNoLeadingZero)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Settings.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -25,16 +25,17 @@ TEST_P(ParseAmountCases, Reads)
     EXPECT_EQ(*result, *Currency::parse(GetParam().expected)) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseAmountCases,
-    ::testing::Values(AmountCase{"$1,234.50", "1234.50"}, AmountCase{"(12.00)", "-12"}, AmountCase{"abc", "0"},
-                      AmountCase{"", "0"}, AmountCase{"1.2.3", "1.2"}, AmountCase{"1-2", "1"},
-                      AmountCase{"-5", "-5"}, AmountCase{"(-5)", "5"}, AmountCase{"-.5", "-0.5"},
-                      AmountCase{".75", "0.75"}, AmountCase{"5.", "5"}, AmountCase{"1.23456", "1.2346"},
-                      AmountCase{"( 3 )", "-3"}, AmountCase{"(3", "3"}, AmountCase{"- 7", "-7"},
-                      AmountCase{"922,337,203,685,477.5807", "922337203685477.5807"},
-                      AmountCase{"922337203685478", nullptr}, AmountCase{"99999999999999999999999", nullptr},
-                      AmountCase{"(-922337203685477.5808)", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Cases, ParseAmountCases,
+                         ::testing::Values(AmountCase{"$1,234.50", "1234.50"}, AmountCase{"(12.00)", "-12"},
+                                           AmountCase{"abc", "0"}, AmountCase{"", "0"}, AmountCase{"1.2.3", "1.2"},
+                                           AmountCase{"1-2", "1"}, AmountCase{"-5", "-5"}, AmountCase{"(-5)", "5"},
+                                           AmountCase{"-.5", "-0.5"}, AmountCase{".75", "0.75"}, AmountCase{"5.", "5"},
+                                           AmountCase{"1.23456", "1.2346"}, AmountCase{"( 3 )", "-3"},
+                                           AmountCase{"(3", "3"}, AmountCase{"- 7", "-7"},
+                                           AmountCase{"922,337,203,685,477.5807", "922337203685477.5807"},
+                                           AmountCase{"922337203685478", nullptr},
+                                           AmountCase{"99999999999999999999999", nullptr},
+                                           AmountCase{"(-922337203685477.5808)", nullptr}));
 
 struct FolioCase {
     const char *text;
@@ -51,8 +52,8 @@ TEST_P(IncrementFolioCases, Advances)
 INSTANTIATE_TEST_SUITE_P(Cases, IncrementFolioCases,
                          ::testing::Values(FolioCase{"A9", "A10"}, FolioCase{"007", "8"}, FolioCase{"X", "X"},
                                            FolioCase{"", ""}, FolioCase{"   ", ""}, FolioCase{" GJ-009 ", "GJ-10"},
-                                           FolioCase{"ABC", "ABC"}, FolioCase{"1000", "1001"},
-                                           FolioCase{"99", "100"}, FolioCase{"000", "1"},
+                                           FolioCase{"ABC", "ABC"}, FolioCase{"1000", "1001"}, FolioCase{"99", "100"},
+                                           FolioCase{"000", "1"},
                                            FolioCase{"INV99999999999999999999", "INV100000000000000000000"},
                                            FolioCase{"12A", "12A"}));
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/UserInterface.h"
+
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>

@@ -44,11 +44,11 @@ QString MonthTotalsMismatch(Database &db)
     if (objects != 4)
         return QStringLiteral("no month totals");
     // A month whose lines net to zero may keep a zero row.
-    Statement s = db.prepare(QStringLiteral(
-        "SELECT Account, Month, SUM(Kept), SUM(Lines) FROM ("
-        "SELECT Account, Month, Amount AS Kept, 0 AS Lines FROM AccountMonths UNION ALL "
-        "SELECT Account, substr(Date, 1, 7), 0, Amount FROM Transactions) "
-        "GROUP BY Account, Month HAVING SUM(Kept) <> SUM(Lines) ORDER BY Account, Month"));
+    Statement s =
+        db.prepare(QStringLiteral("SELECT Account, Month, SUM(Kept), SUM(Lines) FROM ("
+                                  "SELECT Account, Month, Amount AS Kept, 0 AS Lines FROM AccountMonths UNION ALL "
+                                  "SELECT Account, substr(Date, 1, 7), 0, Amount FROM Transactions) "
+                                  "GROUP BY Account, Month HAVING SUM(Kept) <> SUM(Lines) ORDER BY Account, Month"));
     QStringList out;
     while (s.step())
         out << QStringLiteral("%1 %2: %3 / %4").arg(s.int64(0)).arg(s.text(1)).arg(s.int64(2)).arg(s.int64(3));

@@ -9,17 +9,25 @@ namespace {
 QString kindOf(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Information: return QStringLiteral("information");
-    case MessageIcon::Question: return QStringLiteral("question");
-    case MessageIcon::Exclamation: return QStringLiteral("exclamation");
-    case MessageIcon::Critical: return QStringLiteral("critical");
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+        return QStringLiteral("information");
+    case MessageIcon::Question:
+        return QStringLiteral("question");
+    case MessageIcon::Exclamation:
+        return QStringLiteral("exclamation");
+    case MessageIcon::Critical:
+        return QStringLiteral("critical");
+    case MessageIcon::None:
+        break;
     }
     return QStringLiteral("plain");
 }
 } // namespace
 
-ScriptedUserInterface::ScriptedUserInterface() { InstallUserInterface(this); }
+ScriptedUserInterface::ScriptedUserInterface()
+{
+    InstallUserInterface(this);
+}
 
 ScriptedUserInterface::~ScriptedUserInterface()
 {
@@ -63,8 +71,8 @@ void ScriptedUserInterface::showWarning(const QString &message, const QString &h
     ++dings_;
 }
 
-std::optional<QString> ScriptedUserInterface::inputBox(const QString &title, const QString &prompt,
-                                                       const QString &, bool masked)
+std::optional<QString> ScriptedUserInterface::inputBox(const QString &title, const QString &prompt, const QString &,
+                                                       bool masked)
 {
     messages_.push_back({QStringLiteral("input"), title, prompt});
     lastInputMasked_ = masked;

@@ -35,13 +35,12 @@ public:
     void input(std::optional<QString> text) { inputs_.push_back(std::move(text)); }
 
     const std::vector<RecordedMessage> &messages() const { return messages_; }
-    QStringList texts() const;                // every recorded text, in order
+    QStringList texts() const; // every recorded text, in order
     int dings() const { return dings_; }
     int pendingAnswers() const { return static_cast<int>(answers_.size() + inputs_.size()); }
     void clear();
 
-    Answer messageBox(MessageIcon icon, const QString &caption, const QString &text,
-                      MessageButtons buttons) override;
+    Answer messageBox(MessageIcon icon, const QString &caption, const QString &text, MessageButtons buttons) override;
     void showWarning(const QString &message, const QString &header) override;
     void ding() override { ++dings_; }
     std::optional<QString> inputBox(const QString &title, const QString &prompt, const QString &defaultText,

@@ -24,7 +24,10 @@ TestEnvironment::TestEnvironment()
     Clock::Reset();
 }
 
-TestEnvironment::~TestEnvironment() { Clock::Reset(); }
+TestEnvironment::~TestEnvironment()
+{
+    Clock::Reset();
+}
 
 QString ProgramPath(const QString &name)
 {

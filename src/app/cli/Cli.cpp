@@ -13,8 +13,7 @@ std::vector<const CliCommand *> &registry()
 }
 } // namespace
 
-CliCommand::CliCommand(const char *n, const char *u, const char *s, std::initializer_list<const char *> f,
-                       CliHandler r)
+CliCommand::CliCommand(const char *n, const char *u, const char *s, std::initializer_list<const char *> f, CliHandler r)
     : name(QString::fromLatin1(n)), usage(QString::fromLatin1(u)), summary(QString::fromLatin1(s)), run(std::move(r))
 {
     for (const char *flag : f)
@@ -22,7 +21,10 @@ CliCommand::CliCommand(const char *n, const char *u, const char *s, std::initial
     registry().push_back(this);
 }
 
-const std::vector<const CliCommand *> &Commands() { return registry(); }
+const std::vector<const CliCommand *> &Commands()
+{
+    return registry();
+}
 
 QString CliArgs::value(const QString &name, const QString &fallback) const
 {
