@@ -11,6 +11,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$here/build}"
 asan_build="${TARVO_ASAN_BUILD_DIR:-$here/build-asan}"
 jobs="$(nproc)"
+# Many tests wait on child programs and files as much as they compute.
+test_jobs=$((2 * jobs))
 action="${1:-build}"
 
 packages=(
@@ -50,13 +52,14 @@ case "$action" in
   build) ;;
   test)
     # The format check and the end-to-end script run once, in the plain build.
-    timed tests ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    timed tests ctest --test-dir "$build" --output-on-failure -j "$test_jobs"
     # -O1 and line tables only: the sanitizer build is mostly compile time, and its stacks
     # need no more than file and line.
     cmake -S "$here" -B "$asan_build" -G Ninja -DTARVO_SANITIZE=ON -DTARVO_BUILD_BENCH=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
     timed "sanitizer build" cmake --build "$asan_build" -j "$jobs"
-    timed "sanitizer tests" ctest --test-dir "$asan_build" --output-on-failure -j "$jobs" -E '^(format_check|e2e_.*)$'
+    timed "sanitizer tests" ctest --test-dir "$asan_build" --output-on-failure -j "$test_jobs" \
+      -E '^(format_check|e2e_.*)$'
     ;;
   run)
     shift || true
