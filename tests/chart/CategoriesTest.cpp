@@ -3,6 +3,7 @@
 
 #include "chart/ChartFixture.h"
 #include "ledger/CategoryCore.h"
+#include "support/FatalChild.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -251,13 +252,8 @@ TEST_F(CategoriesWindow, ARowWhoseCategoryIsGoneEndsTheProgram)
         categories.SetID(5);
         ASSERT_TRUE(categories.DeleteRecord());
     }
-    try {
-        click(4);
-        FAIL() << "no fatal exit";
-    } catch (const test::FatalExit &exit) {
-        EXPECT_EQ(exit.code, 2);
-        EXPECT_EQ(exit.text, "Couldn't find a category");
-    }
+    test::ExpectFatalExitInChild(
+        ui, [&] { click(4); }, 2, "Couldn't find a category");
 }
 
 TEST_F(CategoriesWindow, ClickingARowAbandonsTheEditAndDeleteWaitsWhileEditing)

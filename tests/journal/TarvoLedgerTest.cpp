@@ -10,6 +10,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/Formats.h"
 #include "shell/Settings.h"
+#include "support/FatalChild.h"
 #include "support/LedgerFixture.h"
 #include "support/ModalHelper.h"
 
@@ -174,13 +175,8 @@ TEST_P(MissingJournalAccount, EndsThroughTheFatalExit)
     chart();
     ledger.control([](ControlCore &c) { (c.*GetParam().set)(999); });
     start();
-    try {
-        entry(GetParam().entry)->trigger();
-        FAIL() << "no fatal exit";
-    } catch (const FatalExit &exit) {
-        EXPECT_EQ(exit.code, GetParam().code);
-        EXPECT_EQ(exit.text, "Couldn't find an account");
-    }
+    ExpectFatalExitInChild(
+        ui, [&] { entry(GetParam().entry)->trigger(); }, GetParam().code, "Couldn't find an account");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, MissingJournalAccount,
