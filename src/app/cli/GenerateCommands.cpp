@@ -2,8 +2,8 @@
 // generate and demo: build a ledger with the synthetic-ledger generator.
 #include "app/cli/Cli.h"
 #include "app/cli/LedgerScope.h"
-#include "generator/CompanyPlan.h"
-#include "generator/LedgerGenerator.h"
+#include "sample/CompanyPlan.h"
+#include "sample/LedgerGenerator.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generator/LedgerGenerator.h"
+#include "sample/LedgerGenerator.h"
 
-#include "generator/CompanyPlan.h"
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
 #include "ledger/ControlCore.h"
@@ -9,6 +8,7 @@
 #include "ledger/LookupCore.h"
 #include "ledger/NewLedger.h"
 #include "ledger/TransactionCore.h"
+#include "sample/CompanyPlan.h"
 #include "shell/Clock.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "generator/SeededRandom.h"
+#include "sample/SeededRandom.h"
 #include "shell/Currency.h"
 
 #include <QDate>

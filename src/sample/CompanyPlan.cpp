@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generator/CompanyPlan.h"
+#include "sample/CompanyPlan.h"
 
 #include "shell/TextUtil.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generator/LedgerGenerator.h"
+#include "sample/LedgerGenerator.h"
 
-#include "generator/CompanyPlan.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "sample/CompanyPlan.h"
 #include "shell/Clock.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/TestEnvironment.h"
