@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JournalFixture.h"
 #include "journal/AccountList.h"
 #include "journal/LookupConsole.h"
 #include "ledger/ControlCore.h"
 #include "ledger/LookupCore.h"
+#include "support/JournalFixture.h"
 #include "support/ModalHelper.h"
 
 #include <QLineEdit>

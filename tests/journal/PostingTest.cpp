@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JournalFixture.h"
 #include "ledger/ControlCore.h"
 #include "ledger/LookupCore.h"
 #include "ledger/TransactionCore.h"
+#include "support/JournalFixture.h"
 
 using namespace tarvo;
 using namespace tarvo::test;

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JournalFixture.h"
 #include "TarvoProbe.h"
 #include "WindowFixture.h"
 #include "journal/AccountList.h"
@@ -10,6 +9,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/Formats.h"
 #include "shell/Settings.h"
+#include "support/JournalFixture.h"
 #include "support/LedgerFixture.h"
 #include "support/ModalHelper.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "JournalFixture.h"
 #include "TarvoProbe.h"
 #include "journal/Tarvo.h"
 #include "ledger/ControlCore.h"
+#include "support/JournalFixture.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/AccountCore.h"
 
-#include "StoreFixture.h"
 #include "ledger/IO.h"
+#include "support/StoreFixture.h"
 
 using namespace tarvo;
 

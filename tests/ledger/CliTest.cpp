@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProcessHelpers.h"
 #include "ledger/Database.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"
 #include "support/LegacyLedger.h"
+#include "support/ProcessHelpers.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/LookupCore.h"
 
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace tarvo;
 

@@ -3,6 +3,7 @@
 
 #include "journal/Journal.h"
 #include "ledger/Database.h"
+#include "support/LedgerFixture.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/TestEnvironment.h"
 
@@ -67,9 +68,6 @@ protected:
     Voucher v;
     int cash = 0, bank = 0, sales = 0, rent = 0, difference = 0;
 };
-
-// The standard categories of a new ledger.
-enum StandardCategory { Assets = 1, Liabilities = 2, Equity = 3, Revenue = 4, CostOfSales = 5, Expenses = 6 };
 
 // A new ledger in the test's folder, remembered as the current one, built through the real
 // stores with the clock on 15 June 2026 (so its fiscal year ends on 31 December 2026).

@@ -10,9 +10,6 @@
 
 namespace tarvo::test {
 
-// The default categories of a new ledger: ID, Sequence and Type are equal.
-enum Category { Assets = 1, Liabilities, Equity, Revenue, CostOfGoods, Expenses };
-
 inline Currency Money(const char *text)
 {
     return *Currency::parse(text);

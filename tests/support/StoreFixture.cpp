@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 #include "ledger/IO.h"
 

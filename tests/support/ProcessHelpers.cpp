@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProcessHelpers.h"
+#include "support/ProcessHelpers.h"
 
 #include "support/TestEnvironment.h"
 
