@@ -2,8 +2,8 @@
 #include "BenchLedger.h"
 
 #include "ledger/Database.h"
-#include "ledger/General.h"
 #include "ledger/MonthTotals.h"
+#include "ledger/Password.h"
 #include "sample/LedgerGenerator.h"
 #include "shell/Settings.h"
 

@@ -3,8 +3,8 @@
 
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/MonthTotals.h"
+#include "ledger/Password.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
 #include "shell/Clock.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
 #include "ledger/NewLedger.h"
+#include "ledger/Password.h"
 #include "shell/Clock.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/AccountCore.h"
-#include "ledger/General.h"
+#include "ledger/FiscalYears.h"
 #include "ledger/IO.h"
 #include "support/StoreFixture.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/Database.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
+#include "ledger/Password.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"
 #include "support/ProcessHelpers.h"

@@ -2,7 +2,7 @@
 #include "app/cli/LedgerScope.h"
 
 #include "app/cli/Cli.h"
-#include "ledger/General.h"
+#include "ledger/Password.h"
 #include "shell/Settings.h"
 
 #include <QDir>

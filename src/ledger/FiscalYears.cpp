@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ledger/General.h"
+#include "ledger/FiscalYears.h"
 
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
@@ -9,33 +9,10 @@
 
 namespace tarvo {
 
-namespace {
-QString &password()
+int FiscalYearSpan(const std::shared_ptr<Database> &db, int &firstYear, int &lastYear)
 {
-    static QString kept;
-    return kept;
-}
-} // namespace
-
-void SetLedgerPassword(const QString &text)
-{
-    password() = text;
-}
-
-bool IsLedgerPassword(const QString &text)
-{
-    return password() == text;
-}
-
-const QString &LedgerPassword()
-{
-    return password();
-}
-
-int FiscalYearSpan(int &firstYear, int &lastYear)
-{
-    TransactionCore transactions;
-    ControlCore control;
+    TransactionCore transactions(db);
+    ControlCore control(db);
     const QDate earliest = transactions.EarliestActiveDate();
     const QDate latest = transactions.LatestActiveDate();
     QDate end = control.FiscalYearEnds();
@@ -51,20 +28,29 @@ int FiscalYearSpan(int &firstYear, int &lastYear)
     return lastYear - firstYear + 1;
 }
 
-Currency ProfitBefore(const QDate &date)
+int FiscalYearSpan(int &firstYear, int &lastYear)
 {
-    AccountCore accounts;
+    return FiscalYearSpan(RequireLedger(), firstYear, lastYear);
+}
+
+Currency ProfitBefore(const std::shared_ptr<Database> &db, const QDate &date)
+{
+    AccountCore accounts(db);
     Currency total;
     if (accounts.SetSQL(QStringLiteral("SELECT * FROM [Accounts] WHERE [Type] = ") + QString::number(4) +
                         QStringLiteral(" OR [Type] = ") + QString::number(5) + QStringLiteral(" OR [Type] = ") +
                         QString::number(6) + QStringLiteral(";")) == 0)
         return total;
     // SumAccount's figure for each account, whole months read from the month totals.
-    const auto db = RequireLedger();
     PeriodSum before(*db, SumAccountPeriod(QDate(), date, QDate()));
     for (bool ok = accounts.FirstRecord(); ok; ok = accounts.MoveUp(false))
         total += before(accounts.ID());
     return total;
+}
+
+Currency ProfitBefore(const QDate &date)
+{
+    return ProfitBefore(RequireLedger(), date);
 }
 
 } // namespace tarvo
