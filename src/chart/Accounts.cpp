@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Accounts.h"
 
-#include "chart/ChartText.h"
 #include "chart/ChartWidgets.h"
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
 #include "ledger/RecordSet.h"
 #include "shell/Settings.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
@@ -416,7 +416,7 @@ void Accounts::on_OKButton_clicked()
         record.ID = Account->ID();
         record.Master = Account->Master();
     }
-    record.Number = NumberValue(NumberBox->text());
+    record.Number = LeadingNumber<float>(NumberBox->text());
     record.Name = NameBox->text();
     record.Category = CategoryList->currentData().toInt();
     record.Reconcilable = ReconcilableCheck->isChecked();

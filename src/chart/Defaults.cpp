@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Defaults.h"
 
-#include "chart/ChartText.h"
 #include "chart/ChartWidgets.h"
 #include "fileutil/BackupPath.h"
 #include "fileutil/BackupVolumes.h"
@@ -10,6 +9,7 @@
 #include "ledger/ControlCore.h"
 #include "ledger/RecordSet.h"
 #include "shell/Settings.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
@@ -244,7 +244,7 @@ void Defaults::numberEntered(int field)
         return;
     }
     // Not exact: a number that is not there finds the next one up.
-    if (!Account->MoveToNumber(NumberValue(box->text()), false)) {
+    if (!Account->MoveToNumber(LeadingNumber<float>(box->text()), false)) {
         Inform(QStringLiteral("Couldn't find account number ") + box->text());
         box->setFocus();
         return;
@@ -275,7 +275,8 @@ void Defaults::browse(int field)
         Picker->ReloadAccounts(rule.pickerType);
     }
     // The picker starts on the field's account; Cancel leaves the field as it was.
-    Picker->SetAccount(Account->MoveToNumber(NumberValue(Boxes[field].number->text()), true) ? Account->ID() : 0);
+    Picker->SetAccount(Account->MoveToNumber(LeadingNumber<float>(Boxes[field].number->text()), true) ? Account->ID()
+                                                                                                      : 0);
     if (Picker->exec() == QDialog::Accepted && Picker->Account() > 0) {
         Account->SetID(Picker->Account());
         if (Account->ID() > 0)
@@ -329,7 +330,7 @@ void Defaults::save()
     // Only a number that matches an account exactly is kept; anything else clears the default.
     if (Account->Records() > 0) {
         for (int f = 0; f < FieldCount; ++f) {
-            const bool found = Account->MoveToNumber(NumberValue(Boxes[f].number->text()), true);
+            const bool found = Account->MoveToNumber(LeadingNumber<float>(Boxes[f].number->text()), true);
             (Control.get()->*Rules[f].set)(found ? Account->ID() : 0);
         }
     }

@@ -9,6 +9,7 @@
 #include "ledger/RecordSet.h"
 #include "ledger/TransactionCore.h"
 #include "shell/Formats.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
 #include <QSet>
@@ -75,22 +76,6 @@ PostResult ended(PostOutcome outcome)
 QString couldNotFind(int number)
 {
     return QStringLiteral("Couldn't find voucher number ") + QString::number(number);
-}
-
-// The leading whole number of a text, as the voucher number box gives it; 0 when none.
-int leadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
-        ++end;
-    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128)
-        ++end;
-    bool ok = false;
-    const qlonglong v = t.left(end).toLongLong(&ok);
-    if (!ok)
-        return 0;
-    return static_cast<int>(std::clamp<qlonglong>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -388,7 +373,7 @@ std::optional<ShownVoucher> Journal::search(Voucher &voucher, int value, int dir
 
 ShownVoucher Journal::ChooseVoucher(Voucher &voucher, const QString &text)
 {
-    const int number = leadingNumber(text);
+    const int number = LeadingNumber<int>(text);
     const int highest = transactions_.HighestVoucher(QDate());
     int target = number;
     if (number <= 0) {

@@ -158,25 +158,6 @@ QDate dateSerial(int year, int month, int day)
     return QDate(year, month, 1).addDays(day - 1);
 }
 
-// The number a text starts with, as the account box reads it: "1010 : Cash" reads 1010,
-// "Cash" reads 0.
-double LeadingValue(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
-        ++end;
-    bool point = false;
-    while (end < t.size() &&
-           ((t[end] >= QLatin1Char('0') && t[end] <= QLatin1Char('9')) || (!point && t[end] == QLatin1Char('.')))) {
-        point = point || t[end] == QLatin1Char('.');
-        ++end;
-    }
-    bool ok = false;
-    const double value = t.left(end).toDouble(&ok);
-    return ok ? value : 0;
-}
-
 // The toolbar's pictures are drawn for this program as small SVGs; rendered here at the
 // sizes a toolbar asks for, so they stay sharp on any screen.
 QIcon toolbarIcon(const QString &key)
@@ -1242,9 +1223,8 @@ void Tarvo::LookUpAccount()
         AccountShown = 0;
         return;
     }
-    const double number = LeadingValue(text);
-    const bool found =
-        number != 0 ? Accounts->MoveToNumber(static_cast<float>(number), false) : Accounts->MoveToName(text, false);
+    const float number = LeadingNumber<float>(text);
+    const bool found = number != 0 ? Accounts->MoveToNumber(number, false) : Accounts->MoveToName(text, false);
     // Past the last number or name: the chart's last account.
     if (!found)
         Accounts->LastRecord();
