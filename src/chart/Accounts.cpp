@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Accounts.h"
 
-#include "chart/ChartWidgets.h"
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
 #include "ledger/RecordSet.h"
+#include "shell/GridUtil.h"
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
@@ -40,14 +40,6 @@ constexpr std::array<int, 3> ColumnTwips{1000, 5000, 3000};
 constexpr int AccountNameLength = 40; // the Name column's size
 constexpr int NormalVisibleRows = 18;
 constexpr int DeleteKeepsAbove = 13; // rows kept in view above a deleted account's place
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -465,7 +457,7 @@ void Accounts::on_mnuEditDelete_triggered()
 // Enter in the number box goes on to the name, in the name box on to the category.
 bool Accounts::eventFilter(QObject *watched, QEvent *event)
 {
-    if (isEnter(event)) {
+    if (IsEnterKey(event)) {
         if (watched == NumberBox) {
             NameBox->setFocus();
             return true;

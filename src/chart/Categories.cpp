@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Categories.h"
 
-#include "chart/ChartWidgets.h"
 #include "ledger/CategoryCore.h"
+#include "shell/GridUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 

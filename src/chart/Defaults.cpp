@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Defaults.h"
 
-#include "chart/ChartWidgets.h"
+#include "chart/AccountList.h"
 #include "fileutil/BackupPath.h"
 #include "fileutil/BackupVolumes.h"
-#include "journal/AccountList.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/RecordSet.h"
+#include "shell/GridUtil.h"
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
@@ -77,14 +77,6 @@ constexpr std::array<FieldRule, Defaults::FieldCount> Rules{{
      "The Sales account can't have subordinate accounts", "The Sales account can't have subordinate accounts",
      "Asset Accounts", 1, &ControlCore::SalesAccount, &ControlCore::SetSalesAccount},
 }};
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 QLineEdit *textBox(const char *name, QWidget *parent)
 {
@@ -305,14 +297,14 @@ bool Defaults::eventFilter(QObject *watched, QEvent *event)
     for (int f = 0; f < FieldCount; ++f) {
         const AccountBoxes &boxes = Boxes[f];
         if (watched == boxes.number) {
-            if (isEnter(event)) {
+            if (IsEnterKey(event)) {
                 numberEntered(f);
                 return true;
             }
             // Leaving a number box empty clears its name too.
             if (event->type() == QEvent::FocusOut && boxes.number->text().trimmed().isEmpty())
                 boxes.name->clear();
-        } else if (watched == boxes.name && isEnter(event)) {
+        } else if (watched == boxes.name && IsEnterKey(event)) {
             nameEntered(f);
             return true;
         }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/Tarvo.h"
 
+#include "chart/AccountList.h"
 #include "chart/Accounts.h"
 #include "chart/Categories.h"
 #include "chart/Defaults.h"
-#include "journal/AccountList.h"
 #include "journal/LookupConsole.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
@@ -67,40 +67,6 @@ constexpr int MainWindowHelp = 1000;
 QLineEdit *textBox(const char *name, QWidget *parent)
 {
     return Named(new QLineEdit(parent), name);
-}
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = Named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *dataBox(const char *name, QWidget *parent)
-{
-    auto *box = Named(new QLabel(parent), name);
-    box->setFrameShape(QFrame::Panel);
-    box->setFrameShadow(QFrame::Sunken);
-    return box;
-}
-
-// A caption above its box; the label is the box's buddy, so the box is named by it.
-QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-// A box with a small button or spinner right beside it, as one cell of a grid. A layout,
-// not a holder widget: the box must stay a sibling of its label to be named by it.
-QHBoxLayout *pair(QWidget *box, QWidget *side)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(2);
-    row->addWidget(box, 1);
-    row->addWidget(side);
-    return row;
 }
 
 struct GridColumn {
@@ -603,10 +569,10 @@ void Tarvo::createControls()
     auto *central = new QWidget(this);
     setCentralWidget(central);
 
-    LedgerNameBox = dataBox("LedgerNameBox", central);
+    LedgerNameBox = DataBox("LedgerNameBox", central);
     LedgerNameBox->setAccessibleName(QStringLiteral("Ledger"));
     LedgerNameBox->setTextFormat(Qt::PlainText);
-    StateBox = dataBox("StateBox", central);
+    StateBox = DataBox("StateBox", central);
     StateBox->setAccessibleName(QStringLiteral("Journal"));
     StateBox->setAlignment(Qt::AlignCenter);
     QFont bold = StateBox->font();
@@ -639,14 +605,14 @@ void Tarvo::createControls()
     DateBox->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     HeadingDescriptionBox = textBox("HeadingDescriptionBox", Frame1);
     FolioBox = textBox("FolioBox", Frame1);
-    FolioIncrementButton = button("FolioIncrementButton", QStringLiteral("Increment Number"), Frame1);
+    FolioIncrementButton = PlainButton("FolioIncrementButton", QStringLiteral("Increment Number"), Frame1);
     FolioIncrementButton->setText(QStringLiteral("+"));
     FolioIncrementButton->setToolTip(QStringLiteral("Increment Number"));
     FolioIncrementButton->setAccessibleName(QStringLiteral("Increment Number"));
 
     Frame2 = Named(new QGroupBox(QStringLiteral("Transaction"), Frame1), "Frame2");
     AccountBox = textBox("AccountBox", Frame2);
-    AccountSearchButton = button("AccountSearchButton", QStringLiteral("?"), Frame2);
+    AccountSearchButton = PlainButton("AccountSearchButton", QStringLiteral("?"), Frame2);
     AccountSearchButton->setToolTip(QStringLiteral("Account List"));
     AccountSearchButton->setAccessibleName(QStringLiteral("Account List"));
     connect(AccountSearchButton, &QPushButton::clicked, this, &Tarvo::on_AccountSearchButton_clicked);
@@ -658,15 +624,15 @@ void Tarvo::createControls()
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     CheckFrame = Named(new QGroupBox(QStringLiteral("Check Register"), Frame1), "CheckFrame");
-    DepositButton = button("DepositButton", QStringLiteral("Dep&osit"), CheckFrame);
-    BalanceBox = dataBox("BalanceBox", CheckFrame);
+    DepositButton = PlainButton("DepositButton", QStringLiteral("Dep&osit"), CheckFrame);
+    BalanceBox = DataBox("BalanceBox", CheckFrame);
     BalanceBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CheckFrame->setVisible(false);
 
-    EnterButton = button("EnterButton", QStringLiteral("&Enter Transaction"), Frame1);
-    DeleteButton = button("DeleteButton", QStringLiteral("&Delete Transaction"), Frame1);
-    FinishButton = button("FinishButton", QStringLiteral("Finish &Voucher"), Frame1);
-    CancelButton = button("CancelButton", QStringLiteral("&Cancel Voucher"), Frame1);
+    EnterButton = PlainButton("EnterButton", QStringLiteral("&Enter Transaction"), Frame1);
+    DeleteButton = PlainButton("DeleteButton", QStringLiteral("&Delete Transaction"), Frame1);
+    FinishButton = PlainButton("FinishButton", QStringLiteral("Finish &Voucher"), Frame1);
+    CancelButton = PlainButton("CancelButton", QStringLiteral("&Cancel Voucher"), Frame1);
     // Shown only while a line is picked; its place stays so the other buttons do not move.
     QSizePolicy keepPlace = DeleteButton->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
@@ -706,24 +672,15 @@ void Tarvo::createControls()
     Grid->installEventFilter(this);
 
     // The captions; in the large layout they are placed over their boxes.
-    caption(QStringLiteral("Voucher No."), VoucherNumberBox, Frame1);
-    caption(QStringLiteral("Date"), DateBox, Frame1);
-    caption(QStringLiteral("Voucher Description"), HeadingDescriptionBox, Frame1);
-    caption(QStringLiteral("Folio / Check No."), FolioBox, Frame1);
-    caption(QStringLiteral("Account"), AccountBox, Frame2);
-    caption(QStringLiteral("Transaction Description"), CurrentDescriptionBox, Frame2);
-    caption(QStringLiteral("Debit"), DebitBox, Frame2);
-    caption(QStringLiteral("Credit"), CreditBox, Frame2);
-    caption(QStringLiteral("Balance"), BalanceBox, CheckFrame);
-}
-
-// The label that names a box.
-static QLabel *captionOf(QWidget *box)
-{
-    for (QLabel *label : box->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        if (label->buddy() == box)
-            return label;
-    return nullptr;
+    Caption(QStringLiteral("Voucher No."), VoucherNumberBox, Frame1);
+    Caption(QStringLiteral("Date"), DateBox, Frame1);
+    Caption(QStringLiteral("Voucher Description"), HeadingDescriptionBox, Frame1);
+    Caption(QStringLiteral("Folio / Check No."), FolioBox, Frame1);
+    Caption(QStringLiteral("Account"), AccountBox, Frame2);
+    Caption(QStringLiteral("Transaction Description"), CurrentDescriptionBox, Frame2);
+    Caption(QStringLiteral("Debit"), DebitBox, Frame2);
+    Caption(QStringLiteral("Credit"), CreditBox, Frame2);
+    Caption(QStringLiteral("Balance"), BalanceBox, CheckFrame);
 }
 
 // Our own layout: the ledger's name and the journal on the toolbar's row, the lines above,
@@ -746,25 +703,25 @@ void Tarvo::arrangeNormal()
         side->setFixedWidth(std::max(FolioBox->sizeHint().height(), TwipsToPixels(330, this)));
 
     auto *voucher = new QGridLayout;
-    voucher->addWidget(captionOf(VoucherNumberBox), 0, 0);
-    voucher->addWidget(captionOf(DateBox), 0, 1);
-    voucher->addWidget(captionOf(HeadingDescriptionBox), 0, 2);
-    voucher->addWidget(captionOf(FolioBox), 0, 3);
-    voucher->addLayout(pair(VoucherNumberBox, Spin), 1, 0);
+    voucher->addWidget(CaptionOf(VoucherNumberBox), 0, 0);
+    voucher->addWidget(CaptionOf(DateBox), 0, 1);
+    voucher->addWidget(CaptionOf(HeadingDescriptionBox), 0, 2);
+    voucher->addWidget(CaptionOf(FolioBox), 0, 3);
+    voucher->addLayout(BesideBox(VoucherNumberBox, Spin), 1, 0);
     voucher->addWidget(DateBox, 1, 1);
     voucher->addWidget(HeadingDescriptionBox, 1, 2);
-    voucher->addLayout(pair(FolioBox, FolioIncrementButton), 1, 3);
+    voucher->addLayout(BesideBox(FolioBox, FolioIncrementButton), 1, 3);
     voucher->setColumnMinimumWidth(0, TwipsToPixels(1275, this));
     voucher->setColumnMinimumWidth(1, TwipsToPixels(1455, this));
     voucher->setColumnMinimumWidth(3, TwipsToPixels(1800, this));
     voucher->setColumnStretch(2, 1);
 
     auto *entry = new QGridLayout(Frame2);
-    entry->addWidget(captionOf(AccountBox), 0, 0);
-    entry->addWidget(captionOf(CurrentDescriptionBox), 0, 1);
-    entry->addWidget(captionOf(DebitBox), 0, 2);
-    entry->addWidget(captionOf(CreditBox), 0, 3);
-    entry->addLayout(pair(AccountBox, AccountSearchButton), 1, 0);
+    entry->addWidget(CaptionOf(AccountBox), 0, 0);
+    entry->addWidget(CaptionOf(CurrentDescriptionBox), 0, 1);
+    entry->addWidget(CaptionOf(DebitBox), 0, 2);
+    entry->addWidget(CaptionOf(CreditBox), 0, 3);
+    entry->addLayout(BesideBox(AccountBox, AccountSearchButton), 1, 0);
     entry->addWidget(CurrentDescriptionBox, 1, 1);
     entry->addWidget(DebitBox, 1, 2);
     entry->addWidget(CreditBox, 1, 3);
@@ -778,7 +735,7 @@ void Tarvo::arrangeNormal()
     check->setContentsMargins(6, 2, 6, 4);
     check->addWidget(DepositButton);
     check->addSpacing(TwipsToPixels(120, this));
-    check->addWidget(captionOf(BalanceBox));
+    check->addWidget(CaptionOf(BalanceBox));
     BalanceBox->setMinimumWidth(TwipsToPixels(1230, this));
     check->addWidget(BalanceBox);
 
@@ -825,7 +782,7 @@ void Tarvo::arrangeBig()
     };
     // Labels stand just above their boxes, as tall as their font needs.
     const auto placeCaption = [](QWidget *box) {
-        if (QLabel *label = captionOf(box)) {
+        if (QLabel *label = CaptionOf(box)) {
             const int height = label->fontMetrics().height();
             label->setGeometry(box->x(), box->y() - height - 1, label->sizeHint().width(), height);
         }

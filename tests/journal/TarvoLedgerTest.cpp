@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TarvoProbe.h"
 #include "WindowFixture.h"
-#include "journal/AccountList.h"
+#include "chart/AccountList.h"
 #include "journal/Tarvo.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"

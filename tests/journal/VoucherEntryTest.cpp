@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowFixture.h"
-#include "journal/AccountList.h"
+#include "chart/AccountList.h"
 #include "ledger/IO.h"
 #include "ledger/LookupCore.h"
 #include "shell/Formats.h"

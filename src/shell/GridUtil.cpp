@@ -1,39 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/ChartWidgets.h"
+#include "shell/GridUtil.h"
 
-#include "shell/Help.h"
-#include "shell/WidgetUtil.h"
-
-#include <QEvent>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace tarvo {
 
 namespace {
 
 constexpr Qt::Alignment CellAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-
-class SelectAllFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // After the event, so a mouse click that gave the focus does not drop the selection again.
-        if (event->type() == QEvent::FocusIn)
-            if (auto *box = qobject_cast<QLineEdit *>(watched))
-                QTimer::singleShot(0, box, [box] { SelectAllText(box); });
-        return false;
-    }
-};
 
 } // namespace
 
@@ -118,24 +95,6 @@ int VisibleRows(const QTableWidget *grid)
 {
     const int rowHeight = grid->verticalHeader()->defaultSectionSize();
     return rowHeight > 0 ? std::max(1, grid->viewport()->height() / rowHeight) : 1;
-}
-
-QPushButton *PlainButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *button = Named(new QPushButton(caption, parent), name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-void SelectAllOnFocus(QLineEdit *box)
-{
-    box->installEventFilter(new SelectAllFilter(box));
-}
-
-void AddHelpKey(QWidget *window, int context)
-{
-    auto *help = new QShortcut(QKeySequence::HelpContents, window);
-    QObject::connect(help, &QShortcut::activated, window, [window, context] { ShowHelpContext(window, context); });
 }
 
 } // namespace tarvo

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "journal/AccountList.h"
+#include "chart/AccountList.h"
 
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"

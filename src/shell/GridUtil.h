@@ -4,14 +4,12 @@
 #include <QStringList>
 #include <functional>
 
-class QLineEdit;
-class QPushButton;
 class QTableWidget;
 class QWidget;
 
 namespace tarvo {
 
-// The grids of the chart windows: read-only rows chosen whole, one at a time, headings and
+// Grids that list records: read-only rows chosen whole, one at a time, headings and
 // cells left-aligned, scrolled a row at a time (so the scroll position is the top row).
 void SetUpGrid(QTableWidget *grid, const QStringList &headings);
 // Runs chosen with the row the user picks, by mouse or keyboard; rows the program
@@ -29,12 +27,5 @@ void HighlightRow(QTableWidget *grid, int row);
 void ScrollToTop(QTableWidget *grid, int row);
 // How many whole rows the grid shows at once.
 int VisibleRows(const QTableWidget *grid);
-
-// A push button that Enter does not press unless it has the focus.
-QPushButton *PlainButton(const char *name, const QString &caption, QWidget *parent);
-// The box selects all its text whenever it gets the focus.
-void SelectAllOnFocus(QLineEdit *box);
-// F1 in the window opens the help at its page.
-void AddHelpKey(QWidget *window, int context);
 
 } // namespace tarvo
