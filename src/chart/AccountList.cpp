@@ -49,9 +49,6 @@ AccountList::AccountList(QWidget *parent) : QDialog(parent)
     connect(OKButton, &QPushButton::clicked, this, &AccountList::on_OKButton_clicked);
     connect(CancelButton, &QPushButton::clicked, this, &AccountList::on_CancelButton_clicked);
     connect(SelectAllButton, &QPushButton::clicked, this, &AccountList::on_SelectAllButton_clicked);
-
-    if (!AccountListFilled)
-        Filled = false;
 }
 
 AccountList::~AccountList() = default;
@@ -107,7 +104,6 @@ void AccountList::fill()
             }
         }
         Filled = true;
-        AccountListFilled = true;
     }
     clearMarks();
 }

@@ -10,10 +10,6 @@ class QPushButton;
 
 namespace tarvo {
 
-// Set once the picker's list has been filled; the main window clears it when another
-// ledger is opened, so a picker loaded afterwards fills afresh.
-inline bool AccountListFilled = false;
-
 // The account picker ("Active Accounts"): the accounts that take postings, in number or
 // name order (a right click on the list flips it), optionally only those of one type.
 // It stays loaded while the main window lives and is hidden, not destroyed, when closed.
@@ -29,8 +25,11 @@ public:
     int Account() const { return Account_; }
     void SetAccount(int id) { Account_ = id; }
 
-    // Rebuilds the list for an account type (0 or less: every posting account).
+    // Rebuilds the list for an account type (0 or less: every posting account); the main
+    // window calls it after the chart may have changed and after another ledger is opened.
     void ReloadAccounts(int accountType);
+    // The list has been filled and is not rebuilt when the picker shows.
+    bool IsFilled() const { return Filled; }
 
     // "Select All" is offered only to callers that take several accounts.
     void ShowSelectAll(bool shown);

@@ -180,8 +180,8 @@ bool Tarvo::load()
     }
     RememberLedgerFromCommandLine(QCoreApplication::arguments());
     CenterForm(this);
-    SelectStartupPrinter();
-    LoadPrintSettings();
+    Print = LoadPrintSettings();
+    Print.Printer = SelectStartupPrinter();
     showSettingMarks();
     show();
     CenterForm(this);
@@ -257,7 +257,6 @@ void Tarvo::OpenAttachedLedger()
         SetDefaultDate();
         if (accountList_) {
             accountList_->ReloadAccounts(0);
-            AccountListFilled = false;
         } else {
             accountList_ = new AccountList(this);
         }

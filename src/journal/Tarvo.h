@@ -6,6 +6,7 @@
 #include "journal/Journal.h"
 #include "journal/Voucher.h"
 #include "shell/Currency.h"
+#include "shell/PrintSettings.h"
 #endif
 
 #include <QMainWindow>
@@ -51,6 +52,10 @@ public:
     // layout and printer settings, shows the window, attaches and upgrades the remembered
     // ledger (or the one named on the command line) and enters the General Journal.
     bool load();
+
+    // The print choices of this run, read at start-up; the printer window changes them.
+    const PrintSettings &printSettings() const { return Print; }
+    PrintSettings &printSettings() { return Print; }
 
     // The help context of a menu entry or submenu, for F1.
     static constexpr const char *HelpContextProperty = "helpContext";
@@ -186,6 +191,7 @@ private:
     Completion HeadingCompletion;
 
     bool BigScreen = false;
+    PrintSettings Print;
     QPointer<AccountList> accountList_;
     QPointer<LookupConsole> lookupConsole_;
 

@@ -30,7 +30,6 @@ protected:
 
     void SetUp() override
     {
-        AccountListFilled = false;
         cash = ledger.account(1010, "Cash", Assets);
         bank = ledger.account(1020, "Bank", Assets);
         checking = ledger.account(1020.1f, "Checking", Assets);
@@ -65,7 +64,7 @@ TEST_F(Picker, ListsPostingAccountsOnly)
     EXPECT_EQ(picker->windowTitle(), "Active Accounts");
     EXPECT_EQ(ListEntries(list()), (QStringList{"1010 : Cash", "1020.1 : Checking", "6100 : Advertising"}));
     EXPECT_EQ(list()->item(1)->data(Qt::UserRole).toInt(), checking);
-    EXPECT_TRUE(AccountListFilled);
+    EXPECT_TRUE(picker->IsFilled());
 }
 
 class PickerTypeFilter : public Picker, public ::testing::WithParamInterface<std::pair<int, QStringList>> {};

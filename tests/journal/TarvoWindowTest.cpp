@@ -190,8 +190,8 @@ TEST_F(MainWindow, StartUpReadsThePrintSettingsAndStoresTheDefaultPrinter)
     Settings::SetFontName("  Courier ");
     Settings::SetPageLimit(250);
     start();
-    EXPECT_EQ(PrintFontName, "Courier");
-    EXPECT_EQ(PageLimit, 250);
+    EXPECT_EQ(window->printSettings().FontName, "Courier");
+    EXPECT_EQ(window->printSettings().PageLimit, 250);
     // A machine without printers stores nothing.
     EXPECT_EQ(Settings::PrinterName(), QPrinterInfo::defaultPrinterName());
     EXPECT_EQ(Settings::Has(Settings::Printer, "PrinterName"), !QPrinterInfo::defaultPrinterName().isEmpty());
@@ -199,11 +199,9 @@ TEST_F(MainWindow, StartUpReadsThePrintSettingsAndStoresTheDefaultPrinter)
 
 TEST_F(MainWindow, FreshStoreGivesThePrintDefaults)
 {
-    PrintFontName = "stale";
-    PageLimit = 1;
     start();
-    EXPECT_EQ(PrintFontName, "");
-    EXPECT_EQ(PageLimit, 100);
+    EXPECT_EQ(window->printSettings().FontName, "");
+    EXPECT_EQ(window->printSettings().PageLimit, 100);
 }
 
 struct MenuEntry {
