@@ -4,6 +4,7 @@
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
 #include "ledger/RecordSet.h"
+#include "ledger/Refusal.h"
 #include "shell/GridUtil.h"
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
@@ -412,8 +413,8 @@ void Accounts::on_OKButton_clicked()
     record.Name = NameBox->text();
     record.Category = CategoryList->currentData().toInt();
     record.Reconcilable = ReconcilableCheck->isChecked();
-    const int saved = Account->SaveAccount(record, Editing);
-    if (saved == 0)
+    int saved = 0;
+    if (!RunCommand([&] { saved = Account->SaveAccount(record, Editing); }) || saved == 0)
         return;
 
     SelectedAccount = 0;
@@ -446,7 +447,7 @@ void Accounts::on_mnuEditDelete_triggered()
     const int row = std::max(0, GridRowOf(Grid, SelectedAccount));
     const int top = std::max(0, row - DeleteKeepsAbove);
     Account->SetID(SelectedAccount);
-    Account->DeleteRecord();
+    RunCommand([this] { Account->DeleteRecord(); });
     LoadGrid(false);
     if (top > 0)
         ScrollToTop(Grid, top);

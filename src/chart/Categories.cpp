@@ -2,6 +2,7 @@
 #include "chart/Categories.h"
 
 #include "ledger/CategoryCore.h"
+#include "ledger/Refusal.h"
 #include "shell/GridUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
@@ -210,7 +211,8 @@ void Categories::on_OKButton_clicked()
             }
         }
     }
-    Category->SaveCategory(record);
+    if (!RunCommand([&] { Category->SaveCategory(record); }))
+        return;
     CloseEditFrame();
     LoadGrid();
 }
@@ -236,7 +238,7 @@ void Categories::on_DeleteButton_clicked()
         return;
     }
     if (Confirm(QStringLiteral("Checking")))
-        Category->DeleteRecord();
+        RunCommand([this] { Category->DeleteRecord(); });
     LoadGrid();
 }
 

@@ -15,7 +15,6 @@
 #include <QSet>
 #include <QStringList>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace tarvo {
@@ -23,48 +22,6 @@ namespace tarvo {
 namespace {
 
 const QString WarningHeader = QStringLiteral("Warning");
-
-// The stores report a refused write in a critical box of their own and go on. While a
-// voucher is written those boxes are held back: the first refusal ends the write and the
-// user sees one message for the whole voucher. Everything else passes through.
-class HeldMessages : public UserInterface {
-public:
-    HeldMessages() : outer_(CurrentUserInterface()) { InstallUserInterface(this); }
-    ~HeldMessages() override { InstallUserInterface(&outer_); }
-    HeldMessages(const HeldMessages &) = delete;
-    HeldMessages &operator=(const HeldMessages &) = delete;
-
-    const QStringList &held() const { return held_; }
-
-    Answer messageBox(MessageIcon icon, const QString &caption, const QString &text, MessageButtons buttons) override
-    {
-        if (icon == MessageIcon::Critical && buttons == MessageButtons::Ok) {
-            held_ << text;
-            return Answer::Ok;
-        }
-        return outer_.messageBox(icon, caption, text, buttons);
-    }
-    void showWarning(const QString &message, const QString &header) override { outer_.showWarning(message, header); }
-    void ding() override { outer_.ding(); }
-    std::optional<QString> inputBox(const QString &title, const QString &prompt, const QString &defaultText,
-                                    bool masked) override
-    {
-        return outer_.inputBox(title, prompt, defaultText, masked);
-    }
-    [[noreturn]] void fatal(int code, const QString &text) override
-    {
-        outer_.fatal(code, text);
-        std::abort();
-    }
-    void setBusy(bool busy) override { outer_.setBusy(busy); }
-
-private:
-    UserInterface &outer_;
-    QStringList held_;
-};
-
-// A write a store refused (after reporting it in a box that was held back).
-struct WriteRefused {};
 
 PostResult ended(PostOutcome outcome)
 {
@@ -198,26 +155,16 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
     // The rows, the counter and folio, the remembered descriptions and the year end commit
     // together or not at all.
     int number = request.EditVoucher;
-    std::optional<QString> failure;
-    {
-        HeldMessages held;
-        try {
-            TransactionGuard guard(db_);
-            if (!request.Editing)
-                number = control_.NextVoucher(false);
-            write(voucher, request, number);
-            if (!request.Editing)
-                advanceCounters(request);
-            guard.commit();
-        } catch (const WriteRefused &) {
-            failure = held.held().value(0);
-        } catch (const DbError &error) {
-            failure = error.numbered();
-        }
-    }
-    if (failure) {
-        ShowCritical((request.Editing ? NotSavedText : NotPostedText) +
-                     (failure->isEmpty() ? QString() : QLatin1Char('\n') + *failure));
+    try {
+        TransactionGuard guard(db_);
+        if (!request.Editing)
+            number = control_.NextVoucher(false);
+        write(voucher, request, number);
+        if (!request.Editing)
+            advanceCounters(request);
+        guard.commit();
+    } catch (const DbError &error) {
+        ShowCritical((request.Editing ? NotSavedText : NotPostedText) + QLatin1Char('\n') + error.numbered());
         return ended(PostOutcome::Failed);
     }
 
@@ -253,13 +200,11 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
             number, line.Account, request.Header.Date, request.Header.Folio, line.Description, line.Amount,
             false,  false};
     };
-    const auto storeRefused = [] { throw WriteRefused{}; };
     for (const VoucherLine &line : voucher.Lines()) {
         if (line.ID < 1) {
             if (line.Deleted)
                 continue;
-            if (!transactions_.AddTransaction(record(line)))
-                storeRefused();
+            transactions_.AddTransaction(record(line));
             // Lines often share the voucher's description: ask about each text once.
             if (autoComplete && !asked.contains(line.Description)) {
                 asked.insert(line.Description);
@@ -270,14 +215,12 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
             transactions_.SetID(line.ID);
             if (transactions_.ID() != line.ID)
                 TransactionNotFound(16);
-            if (!transactions_.DeleteRecord(true))
-                storeRefused();
+            transactions_.DeleteRecord(true);
         } else if (line.Changed) {
             transactions_.SetID(line.ID);
             if (transactions_.ID() != line.ID)
                 TransactionNotFound(18);
-            if (!transactions_.UpdateTransaction(record(line)))
-                storeRefused();
+            transactions_.UpdateTransaction(record(line));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "ledger/IO.h"
 #include "ledger/NewLedger.h"
 #include "ledger/Password.h"
+#include "ledger/Refusal.h"
 #include "ledger/Schema.h"
 #include "ledger/Update.h"
 #include "shell/TerminalUserInterface.h"
@@ -28,8 +29,9 @@ int runNew(const CliArgs &args)
     if (QFileInfo::exists(path) && !args.has(QStringLiteral("force")))
         throw CliError(path + QStringLiteral(" already exists (--force replaces it)"));
     try {
-        if (!CreateLedger(path))
-            return 1;
+        CreateLedger(path);
+    } catch (const Refusal &refusal) {
+        throw CliError(refusal.text());
     } catch (const DbError &e) {
         const QString text = CreateLedgerFailureText(e);
         throw CliError(text.isEmpty() ? e.numbered() : text);
