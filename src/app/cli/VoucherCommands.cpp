@@ -2,7 +2,6 @@
 // tarvo-cli post and vouchers: entering a voucher through the journal's own posting, and
 // listing the posted ones.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerScope.h"
 #include "journal/Journal.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
@@ -22,16 +21,15 @@ namespace {
 // OpenLedger and the journal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openCurrentLedger(const LedgerScope &scope)
+std::shared_ptr<Database> openCurrentLedger(const QString &path)
 {
-    auto db = OpenLedger();
+    auto db = OpenLedger(path);
     if (!db)
         return nullptr;
     const int version = ControlCore(db).DatabaseVersion();
     if (version != Schema::CurrentVersion)
-        throw CliError(QStringLiteral("%1 is a version %2 ledger; run tarvo-cli upgrade on it first")
-                           .arg(scope.path())
-                           .arg(version));
+        throw CliError(
+            QStringLiteral("%1 is a version %2 ledger; run tarvo-cli upgrade on it first").arg(path).arg(version));
     return db;
 }
 
@@ -76,10 +74,9 @@ QString amountText(Currency amount)
 
 int runPost(const CliArgs &args)
 {
-    LedgerScope scope(args.file());
     // The password and the ledger checks come first, so a bad line is not reported for a
     // file that cannot be opened anyway.
-    const auto db = openCurrentLedger(scope);
+    const auto db = openCurrentLedger(args.ledgerPath());
     if (!db)
         return AlreadyReported;
     Journal journal(db);
@@ -145,8 +142,7 @@ QString oneLine(QString text)
 
 int runVouchers(const CliArgs &args)
 {
-    LedgerScope scope(args.file());
-    const auto db = openCurrentLedger(scope);
+    const auto db = openCurrentLedger(args.ledgerPath());
     if (!db)
         return AlreadyReported;
     const QDate from = args.date(QStringLiteral("from"), ZeroDate);
