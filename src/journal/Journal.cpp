@@ -7,6 +7,7 @@
 #include "ledger/DbError.h"
 #include "ledger/LookupCore.h"
 #include "ledger/RecordSet.h"
+#include "ledger/Refusal.h"
 #include "ledger/TransactionCore.h"
 #include "shell/Formats.h"
 #include "shell/TextUtil.h"
@@ -50,18 +51,6 @@ bool AskBalancing()
     Ding();
     return MessageBox(MessageIcon::None, QStringLiteral("Balancing"), QStringLiteral("OK?"), MessageButtons::YesNo) ==
            Answer::Yes;
-}
-
-std::optional<int> CheckNumberOf(const QString &folio)
-{
-    bool ok = false;
-    const double value = folio.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    const double rounded = std::nearbyint(value);
-    if (rounded == 0 || rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(rounded);
 }
 
 Journal::Journal(std::shared_ptr<Database> db, ControlCore &control, AccountCore &accounts,
@@ -152,21 +141,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
         voucher.Balance(proposal.Line.Account, proposal.Line.Description);
     }
 
-    // The rows, the counter and folio, the remembered descriptions and the year end commit
-    // together or not at all.
-    int number = request.EditVoucher;
-    try {
-        TransactionGuard guard(db_);
-        if (!request.Editing)
-            number = control_.NextVoucher(false);
-        write(voucher, request, number);
-        if (!request.Editing)
-            advanceCounters(request);
-        guard.commit();
-    } catch (const DbError &error) {
-        ShowCritical((request.Editing ? NotSavedText : NotPostedText) + QLatin1Char('\n') + error.numbered());
-        return ended(PostOutcome::Failed);
-    }
+    const int number = Write(voucher, request);
 
     // Done with; an edited voucher is shown again as it is stored now.
     voucher.Clear();
@@ -175,6 +150,36 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
     if (request.Editing)
         result.Reloaded = LoadVoucher(voucher, number);
     return result;
+}
+
+int Journal::Write(const Voucher &voucher, const PostRequest &request)
+{
+    if (!voucher.RunningBalance().isZero())
+        throw Refusal(UnbalancedText);
+    // The rows, the counter and folio, the remembered descriptions and the year end commit
+    // together or not at all.
+    TransactionGuard guard(db_);
+    requireAccounts(voucher);
+    int number = request.EditVoucher;
+    if (!request.Editing)
+        number = control_.NextVoucher(false);
+    write(voucher, request, number);
+    if (!request.Editing)
+        advanceCounters(request);
+    guard.commit();
+    return number;
+}
+
+// Only the lines written are held to the rule: an untouched posted line stays as it is.
+void Journal::requireAccounts(const Voucher &voucher)
+{
+    if (!accountCheck_)
+        accountCheck_.emplace(*db_);
+    const int profitAndLoss = control_.PLAccount();
+    for (const VoucherLine &line : voucher.Lines()) {
+        if (!line.Deleted && (line.ID < 1 || line.Changed))
+            accountCheck_->Require(line.Account, profitAndLoss);
+    }
 }
 
 bool Journal::validTexts(const Voucher &voucher, const VoucherHeader &header) const
@@ -196,9 +201,8 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
     const bool autoComplete = control_.AutoComplete();
     QSet<QString> asked;
     const auto record = [&](const VoucherLine &line) {
-        return TransactionRecord{
-            number, line.Account, request.Header.Date, request.Header.Folio, line.Description, line.Amount,
-            false,  false};
+        return TransactionRecord{number,           line.Account, request.Header.Date, request.Header.Folio,
+                                 line.Description, line.Amount,  line.Cleared,        false};
     };
     for (const VoucherLine &line : voucher.Lines()) {
         if (line.ID < 1) {
@@ -208,7 +212,7 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
             // Lines often share the voucher's description: ask about each text once.
             if (autoComplete && !asked.contains(line.Description)) {
                 asked.insert(line.Description);
-                if (lookup_.Lookup(line.Description) < 1)
+                if (!lookup_.AnyStartingWith(line.Description))
                     lookup_.Add(line.Description);
             }
         } else if (line.Deleted) {
@@ -228,27 +232,7 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
 void Journal::advanceCounters(const PostRequest &request)
 {
     control_.NextVoucher(true);
-    const QString &folio = request.Header.Folio;
-    switch (request.Journal) {
-    case JournalMode::General:
-        control_.SetLastGeneralFolio(folio);
-        break;
-    case JournalMode::CheckRegister:
-        if (request.Deposit)
-            control_.SetLastDepositFolio(folio);
-        else if (const auto check = CheckNumberOf(folio))
-            control_.SetLastCheckNumber(*check);
-        break;
-    case JournalMode::Cash:
-        control_.SetLastCashFolio(folio);
-        break;
-    case JournalMode::CreditCard:
-        control_.SetLastCreditCardFolio(folio);
-        break;
-    case JournalMode::Sales:
-        control_.SetLastSalesFolio(folio);
-        break;
-    }
+    StoreFolio(control_, request.Journal, request.Deposit, request.Header.Folio);
     const QDate yearEnd = control_.FiscalYearEnds();
     if (transactions_.LatestActiveDate() > yearEnd)
         control_.SetFiscalYearEnds(yearEnd.addYears(1));
@@ -350,9 +334,14 @@ std::optional<ShownVoucher> Journal::DeleteVoucher(Voucher &voucher, const PostR
     voucher.MarkAllDeleted();
     PostRequest deleting = request;
     deleting.Editing = true;
-    if (Finish(voucher, deleting).Outcome != PostOutcome::Written) {
+    try {
+        if (Finish(voucher, deleting).Outcome != PostOutcome::Written) {
+            voucher = before;
+            return std::nullopt;
+        }
+    } catch (...) {
         voucher = before;
-        return std::nullopt;
+        throw;
     }
     return search(voucher, fromValue, +1);
 }

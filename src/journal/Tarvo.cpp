@@ -13,6 +13,7 @@
 #include "ledger/LookupCore.h"
 #include "ledger/NewLedger.h"
 #include "ledger/RecordSet.h"
+#include "ledger/Refusal.h"
 #include "ledger/TransactionCore.h"
 #include "ledger/Update.h"
 #include "shell/About.h"
@@ -1413,7 +1414,15 @@ void Tarvo::on_mnuJournalDelete_triggered()
         return;
     PostRequest request = MakeRequest();
     request.Entry.reset();
-    if (const std::optional<ShownVoucher> shown = Poster->DeleteVoucher(Lines, request, Spin->value()))
+    std::optional<ShownVoucher> shown;
+    try {
+        shown = Poster->DeleteVoucher(Lines, request, Spin->value());
+    } catch (const Refusal &refusal) {
+        ShowCritical(NotSavedText + QLatin1Char('\n') + refusal.text());
+    } catch (const DbError &error) {
+        ShowCritical(NotSavedText + QLatin1Char('\n') + error.numbered());
+    }
+    if (shown)
         ShowVoucher(*shown);
     else
         RefreshGrid();
@@ -1501,7 +1510,16 @@ void Tarvo::on_FinishButton_clicked()
         LookUpAccount();
     const int linesBefore = Lines.LineCount();
     const bool changing = Lines.CurrentLine() >= 0;
-    const PostResult result = Poster->Finish(Lines, MakeRequest());
+    PostResult result;
+    try {
+        result = Poster->Finish(Lines, MakeRequest());
+    } catch (const Refusal &refusal) {
+        ShowCritical((Editing ? NotSavedText : NotPostedText) + QLatin1Char('\n') + refusal.text());
+        result.Outcome = PostOutcome::Failed;
+    } catch (const DbError &error) {
+        ShowCritical((Editing ? NotSavedText : NotPostedText) + QLatin1Char('\n') + error.numbered());
+        result.Outcome = PostOutcome::Failed;
+    }
     switch (result.Outcome) {
     case PostOutcome::Discarded:
         SkipConfirm = true;

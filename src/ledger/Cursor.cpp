@@ -132,8 +132,9 @@ void Cursor::update(const Fields &fields)
     QStringList sets;
     for (const auto &f : fields)
         sets << bracket(f.first) + QStringLiteral(" = ?");
-    Statement s = db_->prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(bracket(table), sets.join(QStringLiteral(", "))));
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(bracket(table), sets.join(QStringLiteral(", ")));
+    Statement &s = statement(sql, sql);
     int i = 1;
     for (const auto &f : fields)
         s.bind(i++, forColumn(f.first, f.second));
@@ -159,7 +160,8 @@ std::int64_t Cursor::addNew(const Fields &fields)
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(bracket(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     }
-    Statement s = db_->prepare(sql);
+    // Prepared once per cursor and column set: postings add rows by the thousand.
+    Statement &s = statement(sql, sql);
     int i = 1;
     for (const auto &f : fields)
         s.bind(i++, forColumn(f.first, f.second));
@@ -176,7 +178,8 @@ void Cursor::deleteCurrent()
         throw DbError(SQLITE_READONLY, QStringLiteral("The record set is not updatable."), ErrorKind::Other);
     if (!hasCurrent())
         throw noCurrentRow();
-    Statement s = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(bracket(table)));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(bracket(table));
+    Statement &s = statement(sql, sql);
     s.bindInt64(1, key_);
     s.run();
     forgetRow();

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sample/CompanyPlan.h"
 
-#include "shell/TextUtil.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -188,12 +186,6 @@ int wholePart(float number)
 QString limited(const QString &text, int size = 40)
 {
     return text.left(size);
-}
-
-// A journal's next folio: PREFIX1 on first use, then the number counts up.
-QString NextFolio(const QString &last, const QString &prefix)
-{
-    return last.isEmpty() ? prefix + QLatin1Char('1') : IncrementFolio(last);
 }
 
 } // namespace
@@ -463,8 +455,7 @@ bool VoucherStream::next(VoucherPlan &v)
 
 void VoucherStream::fillCheck(VoucherPlan &v, int n)
 {
-    v.journal = Journal::CheckRegister;
-    v.folio = QString::number(++folios_.lastCheckNumber);
+    v.journal = JournalMode::CheckRegister;
     const std::vector<int> payables = company_.withRole(R::Payable);
     if (n == 2 && !payables.empty() && random_.chance(300)) {
         const int payable = payables.front();
@@ -480,10 +471,8 @@ void VoucherStream::fillCheck(VoucherPlan &v, int n)
 
 void VoucherStream::fillDeposit(VoucherPlan &v, int n)
 {
-    v.journal = Journal::CheckRegister;
+    v.journal = JournalMode::CheckRegister;
     v.deposit = true;
-    folios_.lastDepositFolio = NextFolio(folios_.lastDepositFolio, QStringLiteral("DEP-"));
-    v.folio = folios_.lastDepositFolio;
     const std::vector<int> receivables = company_.withRole(R::Receivable);
     for (int i = 0; i < n - 1; ++i) {
         if (!receivables.empty() && random_.chance(400)) {
@@ -500,9 +489,7 @@ void VoucherStream::fillDeposit(VoucherPlan &v, int n)
 
 void VoucherStream::fillCash(VoucherPlan &v, int n)
 {
-    v.journal = Journal::Cash;
-    folios_.lastCashFolio = NextFolio(folios_.lastCashFolio, QStringLiteral("CJ-"));
-    v.folio = folios_.lastCashFolio;
+    v.journal = JournalMode::Cash;
     spread(v, petty_.empty() ? spend_ : petty_, n - 1, -1);
     v.description = v.lines.front().description;
     addOffset(v, company_.cashJournalAccount, QStringLiteral("Paid in cash"));
@@ -510,9 +497,7 @@ void VoucherStream::fillCash(VoucherPlan &v, int n)
 
 void VoucherStream::fillCreditCard(VoucherPlan &v, int n)
 {
-    v.journal = Journal::CreditCard;
-    folios_.lastCreditCardFolio = NextFolio(folios_.lastCreditCardFolio, QStringLiteral("CC-"));
-    v.folio = folios_.lastCreditCardFolio;
+    v.journal = JournalMode::CreditCard;
     spread(v, cardSpend_, n - 1, -1);
     v.description = v.lines.front().description;
     addOffset(v, company_.creditCardJournalAccount, QStringLiteral("Card - ") + v.description);
@@ -520,9 +505,7 @@ void VoucherStream::fillCreditCard(VoucherPlan &v, int n)
 
 void VoucherStream::fillSales(VoucherPlan &v, int n)
 {
-    v.journal = Journal::Sales;
-    folios_.lastSalesFolio = NextFolio(folios_.lastSalesFolio, QStringLiteral("SJ-"));
-    v.folio = folios_.lastSalesFolio;
+    v.journal = JournalMode::Sales;
     const std::vector<int> receivables = company_.withRole(R::Receivable);
     const std::vector<int> taxes = company_.withRole(R::SalesTax);
     const bool taxed = n >= 3 && !taxes.empty();
@@ -548,9 +531,7 @@ void VoucherStream::fillSales(VoucherPlan &v, int n)
 
 void VoucherStream::fillGeneral(VoucherPlan &v, int n)
 {
-    v.journal = Journal::General;
-    folios_.lastGeneralFolio = NextFolio(folios_.lastGeneralFolio, QStringLiteral("GJ-"));
-    v.folio = folios_.lastGeneralFolio;
+    v.journal = JournalMode::General;
     const int bank = company_.checkRegisterAccount;
     auto anyOf = [&](AccountRole role) {
         const std::vector<int> found = company_.withRole(role);

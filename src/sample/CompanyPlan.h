@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "journal/JournalKinds.h"
 #include "sample/SeededRandom.h"
 #include "shell/Currency.h"
 
@@ -90,8 +91,6 @@ int BaseAccountCount();
 constexpr int MaxAccountCount = 3000;
 CompanyPlan MakeCompany(int accountCount, std::uint64_t seed);
 
-enum class Journal { General = 1, CheckRegister = 2, Cash = 3, CreditCard = 4, Sales = 5 };
-
 struct LinePlan {
     int account = 0; // index into CompanyPlan::accounts
     QString description;
@@ -99,23 +98,14 @@ struct LinePlan {
     bool cleared = false;
 };
 
+// A voucher as a user would enter it in one of the journals; its folio is taken when it is
+// posted, from the journal's counter in the ledger.
 struct VoucherPlan {
-    Journal journal = Journal::General;
+    JournalMode journal = JournalMode::General;
     bool deposit = false; // a Check Register deposit
     QDate date;
-    QString folio;
     QString description; // the voucher's heading
     std::vector<LinePlan> lines;
-};
-
-// The folio each journal used last, as posting leaves them in Control.
-struct FolioState {
-    int lastCheckNumber = 1000;
-    QString lastDepositFolio;
-    QString lastGeneralFolio;
-    QString lastCashFolio;
-    QString lastSalesFolio;
-    QString lastCreditCardFolio;
 };
 
 // Balanced vouchers of 2 to 6 lines with exactly `lines` lines in all, dated in order from
@@ -126,10 +116,9 @@ public:
     VoucherStream(const CompanyPlan &company, std::int64_t lines, QDate first, QDate last, QDate clearedUntil,
                   std::uint64_t seed);
 
-    // The next voucher, with its folio taken as the journal would; false when all are out.
+    // The next voucher; false when all are out.
     bool next(VoucherPlan &voucher);
     std::int64_t linesLeft() const { return left_; }
-    const FolioState &folios() const { return folios_; }
 
 private:
     int lineCount();
@@ -152,7 +141,6 @@ private:
     QDate first_;
     std::int64_t days_;
     QDate clearedUntil_;
-    FolioState folios_;
 
     std::vector<int> spend_, petty_, cardSpend_, income_, revenue_, wages_, otherBanks_, takings_;
 };

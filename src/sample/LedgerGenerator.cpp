@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sample/LedgerGenerator.h"
 
+#include "journal/Journal.h"
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
 #include "ledger/ControlCore.h"
@@ -10,8 +11,8 @@
 #include "ledger/TransactionCore.h"
 #include "sample/CompanyPlan.h"
 #include "shell/Clock.h"
+#include "shell/TextUtil.h"
 
-#include <QSet>
 #include <optional>
 #include <stdexcept>
 
@@ -24,12 +25,35 @@ constexpr std::int64_t DemoLines = 900;
 // Bank and card lines of the last days are still waiting for their statement.
 constexpr int UnclearedDays = 30;
 
-// Writes a planned company into a new ledger through the stores, posting each voucher the
-// way the journals do.
+// The folio a journal's first voucher gets; later ones count up from it as the folio box's
+// "+" does.
+QString firstFolio(JournalMode journal, bool deposit)
+{
+    switch (journal) {
+    case JournalMode::General:
+        return QStringLiteral("GJ-1");
+    case JournalMode::CheckRegister:
+        return deposit ? QStringLiteral("DEP-1") : QStringLiteral("1");
+    case JournalMode::Cash:
+        return QStringLiteral("CJ-1");
+    case JournalMode::CreditCard:
+        return QStringLiteral("CC-1");
+    case JournalMode::Sales:
+        return QStringLiteral("SJ-1");
+    }
+    return QString();
+}
+
+// The company's checkbook starts after this number.
+constexpr int FirstCheckNumber = 1000;
+
+// Writes a planned company into a new ledger through the stores, posting each voucher
+// through the journal's own posting, as a user of the journals would.
 class LedgerWriter {
 public:
     explicit LedgerWriter(std::shared_ptr<Database> db)
-        : db_(db), control_(db), categories_(db), accounts_(db), transactions_(db), lookup_(db)
+        : db_(db), control_(db), categories_(db), accounts_(db), transactions_(db), lookup_(db),
+          journal_(db, control_, accounts_, transactions_, lookup_)
     {
     }
 
@@ -71,19 +95,19 @@ public:
         control_.SetSalesAccount(ids_[plan.salesAccount]);
         control_.SetVoucherDifferenceAccount(ids_[plan.voucherDifferenceAccount]);
         control_.SetAutoComplete(true);
+        control_.SetLastCheckNumber(FirstCheckNumber);
         guard.commit();
     }
 
     void writeVouchers(VoucherStream &stream, const GeneratorOptions &options, GeneratedLedger &result)
     {
-        QDate yearEnd = control_.FiscalYearEnds();
         VoucherPlan v;
         std::optional<TransactionGuard> guard;
         int inBatch = 0;
         while (stream.next(v)) {
             if (!guard)
                 guard.emplace(*db_);
-            post(v, yearEnd);
+            post(v);
             ++result.vouchers;
             result.lines += static_cast<std::int64_t>(v.lines.size());
             if (!result.firstDate.isValid())
@@ -109,60 +133,32 @@ public:
     int descriptions() { return lookup_.Lookup(QString()); }
 
 private:
-    // What finishing a voucher writes: its lines under the next voucher number, new
-    // descriptions remembered, the journal's folio counter, and the fiscal year end moved on
-    // when the voucher lies past it.
-    void post(const VoucherPlan &v, QDate &yearEnd)
+    // The voucher as the journal's posting writes it: the lines under the next voucher
+    // number, the journal's counter, remembered descriptions, the fiscal year end.
+    void post(const VoucherPlan &v)
     {
-        TransactionRecord record;
-        record.Voucher = control_.NextVoucher(true);
-        record.Date = v.date;
-        record.Folio = v.folio;
+        PostRequest request;
+        request.Journal = v.journal;
+        request.Deposit = v.deposit;
+        request.Header = {v.date, folioFor(v), v.description};
+        Voucher voucher;
         for (const LinePlan &line : v.lines) {
-            record.Account = ids_[line.account];
-            record.Description = line.description;
-            record.Amount = line.amount;
-            record.Cleared = line.cleared;
-            if (!transactions_.AddTransaction(record))
-                throw std::runtime_error("a voucher line was refused");
-            remember(line.description);
+            const Entered entered = voucher.Enter(ids_[line.account], line.description, line.amount);
+            if (entered.Result != EnterResult::Entered)
+                throw std::runtime_error("a voucher line of the plan was refused");
+            voucher.SetCleared(entered.Line, line.cleared);
         }
-        switch (v.journal) {
-        case Journal::General:
-            control_.SetLastGeneralFolio(v.folio);
-            break;
-        case Journal::CheckRegister:
-            if (v.deposit)
-                control_.SetLastDepositFolio(v.folio);
-            else
-                control_.SetLastCheckNumber(v.folio.toInt());
-            break;
-        case Journal::Cash:
-            control_.SetLastCashFolio(v.folio);
-            break;
-        case Journal::CreditCard:
-            control_.SetLastCreditCardFolio(v.folio);
-            break;
-        case Journal::Sales:
-            control_.SetLastSalesFolio(v.folio);
-            break;
-        }
-        if (v.date > yearEnd) {
-            yearEnd = yearEnd.addYears(1);
-            control_.SetFiscalYearEnds(yearEnd);
-        }
+        journal_.Write(voucher, request);
     }
 
-    // Once a description has been looked up it stays found (nothing is forgotten here), so
-    // each text needs the search only the first time.
-    void remember(const QString &description)
+    // What the user types in the folio box: the journal's starting folio, advanced with "+"
+    // except in the Check Register, which starts on the next check number.
+    QString folioFor(const VoucherPlan &v)
     {
-        const QString key = description.trimmed().toLower();
-        if (seen_.contains(key))
-            return;
-        seen_.insert(key);
-        if (lookup_.Lookup(description) < 1)
-            lookup_.Add(description);
+        if (v.journal == JournalMode::CheckRegister && !v.deposit)
+            return StartingFolio(control_, v.journal);
+        const QString last = LastFolioOf(control_, v.journal, v.deposit);
+        return last.isEmpty() ? firstFolio(v.journal, v.deposit) : IncrementFolio(last);
     }
 
     std::shared_ptr<Database> db_;
@@ -171,8 +167,8 @@ private:
     AccountCore accounts_;
     TransactionCore transactions_;
     LookupCore lookup_;
+    Journal journal_;
     std::vector<int> ids_; // Accounts.ID of each planned account
-    QSet<QString> seen_;
 };
 
 struct Span {

@@ -104,18 +104,16 @@ TEST_P(VoucherStreamTest, WritesBalancedVouchersAsTheJournalsWould)
     const std::vector<VoucherPlan> vouchers = drain(stream);
 
     std::int64_t lines = 0;
-    int checkNumber = 1000;
-    int generalFolios = 0, cleared = 0, uncleared = 0;
+    int cleared = 0, uncleared = 0;
     QDate previous = first;
     for (const VoucherPlan &v : vouchers) {
-        SCOPED_TRACE(v.folio.toStdString());
+        SCOPED_TRACE(v.description.toStdString());
         ASSERT_GE(v.lines.size(), 2u);
         ASSERT_LE(v.lines.size(), 6u);
         lines += static_cast<std::int64_t>(v.lines.size());
         EXPECT_GE(v.date, previous);
         EXPECT_LE(v.date, last);
         previous = v.date;
-        EXPECT_LE(v.folio.size(), 15);
         EXPECT_LE(v.description.size(), 40);
         Currency sum;
         for (const LinePlan &l : v.lines) {
@@ -136,32 +134,26 @@ TEST_P(VoucherStreamTest, WritesBalancedVouchersAsTheJournalsWould)
             sum += l.amount;
         }
         EXPECT_TRUE(sum.isZero());
+        EXPECT_TRUE(!v.deposit || v.journal == JournalMode::CheckRegister);
         switch (v.journal) {
-        case Journal::CheckRegister:
+        case JournalMode::CheckRegister:
+        case JournalMode::General:
             if (v.deposit) {
-                EXPECT_TRUE(v.folio.startsWith(QStringLiteral("DEP-")));
                 EXPECT_EQ(v.lines.front().account, plan.checkRegisterAccount);
-            } else {
-                EXPECT_EQ(v.folio, QString::number(++checkNumber));
             }
             break;
-        case Journal::General:
-            EXPECT_EQ(v.folio, QStringLiteral("GJ-%1").arg(++generalFolios));
-            break;
-        case Journal::Cash:
+        case JournalMode::Cash:
             EXPECT_EQ(v.lines.front().account, plan.cashJournalAccount);
             break;
-        case Journal::CreditCard:
+        case JournalMode::CreditCard:
             EXPECT_EQ(v.lines.front().account, plan.creditCardJournalAccount);
             break;
-        case Journal::Sales:
+        case JournalMode::Sales:
             EXPECT_EQ(v.lines.front().account, plan.salesAccount);
             break;
         }
     }
     EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(stream.folios().lastCheckNumber, checkNumber);
-    EXPECT_EQ(stream.folios().lastGeneralFolio, generalFolios ? QStringLiteral("GJ-%1").arg(generalFolios) : QString());
     if (c.lines >= 2) {
         EXPECT_EQ(vouchers.front().date, first);
     }
@@ -186,7 +178,8 @@ TEST(VoucherStream, IsTheSameForTheSameSeed)
         for (const VoucherPlan &v : drain(stream)) {
             for (const LinePlan &l : v.lines)
                 out << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                           .arg(v.date.toString(Qt::ISODate), v.folio)
+                           .arg(v.date.toString(Qt::ISODate))
+                           .arg(static_cast<int>(v.journal))
                            .arg(l.account)
                            .arg(l.description, QString::fromStdString(l.amount.toPlain(4)))
                            .arg(l.cleared);
