@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "TarvoProbe.h"
-#include "journal/Tarvo.h"
+#include "app/Tarvo.h"
 #include "ledger/ControlCore.h"
 #include "support/JournalFixture.h"
 
@@ -68,7 +67,8 @@ protected:
         window = std::make_unique<Tarvo>();
         ASSERT_TRUE(window->load());
     }
-    TarvoProbe probe() { return TarvoProbe(*window); }
+    // The voucher in progress and the window's state, as the window's public interface gives them.
+    const EntrySession &session() const { return window->Session(); }
     template <typename T = QWidget> T *child(const QString &name) const
     {
         T *found = window->findChild<T *>(name);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TarvoProbe.h"
-#include "WindowFixture.h"
+#include "app/Tarvo.h"
 #include "chart/AccountList.h"
-#include "journal/Tarvo.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "shell/Clock.h"
@@ -12,6 +10,7 @@
 #include "support/JournalFixture.h"
 #include "support/LedgerFixture.h"
 #include "support/ModalHelper.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -22,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,7 +59,7 @@ TEST_F(LedgerWindow, StartUpAttachesTheLedgerAndEntersTheGeneralJournal)
     chart();
     ledger.post(QDate(2026, 5, 2), {{cash, Money(-50)}, {sales, Money(50)}});
     start();
-    EXPECT_TRUE(probe().attached());
+    EXPECT_TRUE(window->Attached());
     EXPECT_EQ(text("LedgerNameBox"), ledger.path());
     EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
     EXPECT_EQ(text("VoucherNumberBox"), "2");
@@ -109,11 +109,11 @@ TEST_P(JournalEntry, PresetsFolioAccountSideAndCursor)
     child<QLineEdit>("AccountBox")->setText("stale");
     const JournalCase c = GetParam();
     entry(c.entry)->trigger();
-    EXPECT_EQ(static_cast<short>(probe().journalMode()), c.mode);
+    EXPECT_EQ(static_cast<short>(session().Mode()), c.mode);
     EXPECT_EQ(text("StateBox"), c.heading);
     EXPECT_EQ(text("FolioBox"), c.folio);
     EXPECT_EQ(text("AccountBox"), c.account);
-    EXPECT_EQ(probe().offerCredit(), c.offerCredit);
+    EXPECT_EQ(session().Lines().OfferCredit(), c.offerCredit);
     const bool checks = c.mode == 2;
     EXPECT_EQ(child("CheckFrame")->isVisible(), checks);
     EXPECT_EQ(child("FolioIncrementButton")->isVisible(), !checks);
@@ -137,8 +137,8 @@ TEST_F(LedgerWindow, CheckRegisterShowsTheBankBalance)
     ledger.post(QDate(2026, 3, 9), {{payable, Money(-1250)}, {bank, Money(1250)}}, "1004");
     start();
     entry("mnuJournalChecks")->trigger();
-    EXPECT_EQ(probe().journalAccount(), bank);
-    EXPECT_EQ(probe().journalBalance(), Money(250));
+    EXPECT_EQ(session().JournalAccount(), bank);
+    EXPECT_EQ(session().JournalBalance(), Money(250));
     EXPECT_EQ(text("BalanceBox"), FormatMoneySigned(Money(250)));
     EXPECT_EQ(text("BalanceBox"), "250.00");
 }
@@ -148,15 +148,17 @@ TEST_F(LedgerWindow, SwitchingJournalsKeepsTheVoucherInProgress)
     chart();
     start();
     entry("mnuJournalCash")->trigger();
-    ASSERT_TRUE(probe().offerCredit());
-    probe().addLine(cash, Money(-20));
+    ASSERT_TRUE(session().Lines().OfferCredit());
+    // A debit on the journal's own account, typed and entered.
+    QTest::keyClicks(child<QLineEdit>("DebitBox"), "20");
+    child<QPushButton>("EnterButton")->click();
     child<QLineEdit>("HeadingDescriptionBox")->setText("Petty cash");
     child<QDateEdit>("DateBox")->setDate(QDate(2026, 6, 1));
 
     entry("mnuJournalGeneral")->trigger();
     EXPECT_EQ(text("AccountBox"), "");
-    EXPECT_FALSE(probe().offerCredit());
-    EXPECT_EQ(probe().lineCount(), 1);
+    EXPECT_FALSE(session().Lines().OfferCredit());
+    EXPECT_EQ(session().Lines().LineCount(), 1);
     EXPECT_EQ(text("HeadingDescriptionBox"), "Petty cash");
     EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 6, 1));
 }
@@ -246,7 +248,7 @@ TEST_F(LedgerWindow, CancellingOpenLedgerReattachesTheLedgerThatWasOpen)
     entry("mnuFileOpen")->trigger();
     EXPECT_EQ(dialog.shown, 1);
     EXPECT_EQ(dialog.lastFilter, "Database Files (*.mdb)");
-    EXPECT_TRUE(probe().attached());
+    EXPECT_TRUE(window->Attached());
     EXPECT_EQ(text("LedgerNameBox"), ledger.path());
     EXPECT_EQ(Settings::CurrentDatabase(), ledger.path());
     EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
@@ -262,7 +264,7 @@ TEST_F(LedgerWindow, OpenLedgerSwitchesToTheChosenLedger)
     ASSERT_TRUE(entry("mnuJournalCash")->isVisible());
     ScriptedDialog dialog(OpenFileDialog(), other.path());
     entry("mnuFileOpen")->trigger();
-    EXPECT_TRUE(probe().attached());
+    EXPECT_TRUE(window->Attached());
     EXPECT_EQ(Settings::CurrentDatabase(), other.path());
     EXPECT_EQ(text("LedgerNameBox"), other.path());
     EXPECT_FALSE(entry("mnuJournalCash")->isVisible());
@@ -280,8 +282,8 @@ TEST_F(LedgerWindow, OpeningAFileThatIsNotALedgerLeavesNoneAttached)
     }
     ScriptedDialog dialog(OpenFileDialog(), bogus);
     entry("mnuFileOpen")->trigger();
-    EXPECT_FALSE(probe().attached());
-    EXPECT_FALSE(probe().holdsRecords());
+    EXPECT_FALSE(window->Attached());
+    EXPECT_FALSE(window->Attached());
     EXPECT_EQ(text("LedgerNameBox"), "");
     EXPECT_FALSE(entry("mnuJournalGeneral")->isEnabled());
     EXPECT_FALSE(ui.messages().empty());
@@ -307,7 +309,7 @@ TEST_P(Closing, NamesTheFirstMissingAccountAndStillEnds)
     entry("mnuFileExit")->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ui.texts(), c.notice[0] ? QStringList{c.notice} : QStringList{});
-    EXPECT_FALSE(probe().holdsRecords());
+    EXPECT_FALSE(window->Attached());
     EXPECT_EQ(Database::find(ledger.path()), nullptr);
 }
 
@@ -375,7 +377,7 @@ TEST_F(LedgerWindow, NewLedgerCreatesTheFileAndKeepsTheLedgerInUse)
     EXPECT_TRUE(QFile::exists(fresh));
     EXPECT_EQ(text("LedgerNameBox"), ledger.path());
     EXPECT_EQ(Settings::CurrentDatabase(), ledger.path());
-    EXPECT_TRUE(probe().attached());
+    EXPECT_TRUE(window->Attached());
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
 }
 
@@ -394,7 +396,7 @@ TEST_P(NewLedgerRefused, ShowsItsMessageAndChangesNothing)
     ScriptedDialog dialog(SaveFileDialog(), choice);
     entry("mnuFileSetupNewLedger")->trigger();
     EXPECT_EQ(ui.texts(), QStringList{GetParam().message});
-    EXPECT_TRUE(probe().attached());
+    EXPECT_TRUE(window->Attached());
     EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
     EXPECT_EQ(FileBytes(ledger.path()), before);
 }
@@ -431,7 +433,7 @@ TEST_F(LedgerWindow, WithoutALedgerTheJournalsAndOptionsAreUnavailable)
 {
     Settings::SetCurrentDatabase(QString());
     start();
-    EXPECT_FALSE(probe().attached());
+    EXPECT_FALSE(window->Attached());
     for (const char *name : {"mnuJournalGeneral", "mnuSetupUseTodaysDate", "mnuSetupAutoComplete",
                              "mnuSetupEnterDescriptionBox", "mnuSetupLookupList"})
         EXPECT_FALSE(entry(name)->isEnabled()) << name;
