@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -125,6 +126,7 @@ private:
     PrintSettings Print;
     QString AttachedPath;
     std::vector<Command> Commands;
+    std::array<QAction *, 5> JournalChoices{}; // the journals' menu entries, in the journal table's order
     QPointer<AccountList> accountList_;
     QPointer<LookupConsole> lookupConsole_;
 

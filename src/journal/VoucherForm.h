@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 class QDateEdit;
 class QGroupBox;
@@ -39,7 +40,7 @@ public:
     void ArrangeBig(const VoucherLayout &layout);
     QLabel *StateBox() const { return StateBox_; }
     // The account picker the account box and its button open.
-    void SetPicker(AccountList *picker) { Picker = picker; }
+    void SetPicker(AccountList *picker);
 
     // A voucher starts at its date: the cursor goes there.
     void FocusDate();
@@ -84,6 +85,13 @@ private:
         int LastLength = 0;
         bool Typed = false; // the change now reported was the user's, already handled
     };
+
+    // The grid's columns: heading and alignment, for the heading row and the cells alike.
+    struct GridColumn {
+        const char *Heading;
+        Qt::Alignment Alignment;
+    };
+    static const std::array<GridColumn, 4> &GridColumns();
 
     void createControls();
     QWidget *control(const char *name) const;
