@@ -185,8 +185,8 @@ void Tarvo::AttachLedger()
 // file can be upgraded, replaced or opened elsewhere.
 void Tarvo::DetachLedger()
 {
-    if (lookupConsole_)
-        lookupConsole_->close();
+    // At once, not when the event loop comes round: its store holds the file.
+    delete lookupConsole_;
     session_.Detach();
     if (!Commands.empty())
         UpdateCommands();

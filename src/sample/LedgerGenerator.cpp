@@ -44,6 +44,16 @@ QString firstFolio(JournalMode journal, bool deposit)
     return QString();
 }
 
+// What the user types in the folio box: the journal's starting folio, advanced with "+"
+// except in the Check Register, which starts on the next check number.
+QString folioFor(const ControlCore &control, const VoucherPlan &v)
+{
+    if (v.journal == JournalMode::CheckRegister && !v.deposit)
+        return StartingFolio(control, v.journal);
+    const QString last = LastFolioOf(control, v.journal, v.deposit);
+    return last.isEmpty() ? firstFolio(v.journal, v.deposit) : IncrementFolio(last);
+}
+
 // The company's checkbook starts after this number.
 constexpr int FirstCheckNumber = 1000;
 
@@ -133,33 +143,7 @@ public:
     int descriptions() { return lookup_.Lookup(QString()); }
 
 private:
-    // The voucher as the journal's posting writes it: the lines under the next voucher
-    // number, the journal's counter, remembered descriptions, the fiscal year end.
-    void post(const VoucherPlan &v)
-    {
-        PostRequest request;
-        request.Journal = v.journal;
-        request.Deposit = v.deposit;
-        request.Header = {v.date, folioFor(v), v.description};
-        Voucher voucher;
-        for (const LinePlan &line : v.lines) {
-            const Entered entered = voucher.Enter(ids_[line.account], line.description, line.amount);
-            if (entered.Result != EnterResult::Entered)
-                throw std::runtime_error("a voucher line of the plan was refused");
-            voucher.SetCleared(entered.Line, line.cleared);
-        }
-        journal_.Write(voucher, request);
-    }
-
-    // What the user types in the folio box: the journal's starting folio, advanced with "+"
-    // except in the Check Register, which starts on the next check number.
-    QString folioFor(const VoucherPlan &v)
-    {
-        if (v.journal == JournalMode::CheckRegister && !v.deposit)
-            return StartingFolio(control_, v.journal);
-        const QString last = LastFolioOf(control_, v.journal, v.deposit);
-        return last.isEmpty() ? firstFolio(v.journal, v.deposit) : IncrementFolio(last);
-    }
+    void post(const VoucherPlan &v) { PostPlannedVoucher(journal_, v, ids_); }
 
     std::shared_ptr<Database> db_;
     ControlCore control_;
@@ -200,6 +184,23 @@ bool build(const QString &path, const QString &key, const CompanyPlan &plan, std
 }
 
 } // namespace
+
+int PostPlannedVoucher(Journal &journal, const VoucherPlan &plan, const std::vector<int> &accounts)
+{
+    PostRequest request;
+    request.Journal = plan.journal;
+    request.Deposit = plan.deposit;
+    request.Header = {plan.date, folioFor(journal.Control(), plan), plan.description};
+    Voucher voucher;
+    for (const LinePlan &line : plan.lines) {
+        const Entered entered =
+            voucher.Enter(accounts.at(static_cast<std::size_t>(line.account)), line.description, line.amount);
+        if (entered.Result != EnterResult::Entered)
+            throw std::runtime_error("a voucher line of the plan was refused");
+        voucher.SetCleared(entered.Line, line.cleared);
+    }
+    return journal.Write(voucher, request);
+}
 
 bool GenerateLedger(const QString &path, const GeneratorOptions &options, GeneratedLedger *result)
 {

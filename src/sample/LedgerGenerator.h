@@ -5,8 +5,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tarvo {
+
+class Journal;
+struct VoucherPlan;
 
 struct GeneratorOptions {
     std::int64_t lines = 10000; // voucher lines in all; 0 or at least 2
@@ -41,6 +45,12 @@ struct GeneratedLedger {
 // std::invalid_argument for options out of range; false when path is the remembered ledger
 // (after its message).
 bool GenerateLedger(const QString &path, const GeneratorOptions &options, GeneratedLedger *result = nullptr);
+
+// Posts one planned voucher through the journal's posting, as the generator does: its
+// folio taken from the journal's counter as a user would type it, accounts[i] the
+// Accounts.ID of the plan's account i. Returns the voucher's number; throws what the posting
+// throws (AccountRefused for a line whose account the rule refuses).
+int PostPlannedVoucher(Journal &journal, const VoucherPlan &voucher, const std::vector<int> &accounts);
 
 // The demo: the single shop with about a year of vouchers up to today, the last month's
 // bank and card lines not yet cleared.

@@ -3,6 +3,7 @@
 #include "chart/AccountList.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
+#include "ledger/Refusal.h"
 #include "shell/Clock.h"
 #include "shell/FileDialogs.h"
 #include "shell/Formats.h"
@@ -440,6 +441,51 @@ TEST_F(LedgerWindow, WithoutALedgerTheJournalsAndOptionsAreUnavailable)
     EXPECT_TRUE(entry("mnuFileOpen")->isEnabled());
     EXPECT_TRUE(entry("mnuFileSetupNewLedger")->isEnabled());
     EXPECT_EQ(child<QDateEdit>("DateBox")->date(), Clock::Today());
+}
+
+// The shape the commands still to come take: one that copies or replaces the file runs with
+// every holder of it released and the ledger attached again afterwards; one that is only
+// offered when attached and not editing is neither enabled nor run in edit mode.
+TEST_F(LedgerWindow, ACommandThatNeedsTheFileRunsWithTheLedgerReleased)
+{
+    chart();
+    ledger.post(QDate(2026, 3, 5), {{cash, Money(-1)}, {sales, Money(1)}});
+    start();
+    entry("mnuSetupAutoComplete")->trigger();
+    entry("mnuSetupLookupList")->trigger(); // the console holds the file too
+    int runs = 0;
+    QAction *backUp = entry("mnuFileBackup");
+    window->AddCommand(backUp, Tarvo::Availability::Ready, [&] {
+        ++runs;
+        EXPECT_TRUE(window->WithLedgerReleased([&](const QString &path) {
+            EXPECT_EQ(path, ledger.path());
+            EXPECT_FALSE(window->Attached());
+            EXPECT_EQ(Database::find(path), nullptr) << "a record object still holds the file";
+        }));
+    });
+    ASSERT_TRUE(backUp->isEnabled());
+    backUp->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(window->Attached());
+    EXPECT_TRUE(entry("mnuJournalGeneral")->isEnabled());
+
+    entry("mnuJournalEdit")->trigger();
+    ASSERT_TRUE(session().Editing());
+    EXPECT_FALSE(backUp->isEnabled());
+    backUp->trigger();
+    EXPECT_EQ(runs, 1);
+    entry("mnuJournalEdit")->trigger();
+    EXPECT_TRUE(backUp->isEnabled());
+}
+
+// What the work refuses is shown once, and the ledger is attached again all the same.
+TEST_F(LedgerWindow, ARefusalOfTheReleasedWorkIsItsOneMessage)
+{
+    chart();
+    start();
+    EXPECT_FALSE(window->WithLedgerReleased([](const QString &) { throw Refusal(QStringLiteral("Not today")); }));
+    EXPECT_EQ(ui.texts(), QStringList{"Not today"});
+    EXPECT_TRUE(window->Attached());
 }
 
 } // namespace tarvo::test

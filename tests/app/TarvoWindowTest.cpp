@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Tarvo.h"
+#include "journal/VoucherLayouts.h"
 #include "shell/Help.h"
-#include "shell/PrintSettings.h"
 #include "shell/Settings.h"
 #include "shell/WidgetUtil.h"
 #include "support/ModalHelper.h"
@@ -114,17 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Control{"CheckFrame", "QGroupBox", "Check Register"},
                       Control{"DepositButton", "QPushButton", "Dep&osit"}, Control{"BalanceBox", "QLabel", "Balance"}));
 
-struct Layout {
-    bool bigScreen;
-    int widths[4];
-};
-
-class MainWindowLayout : public MainWindow, public ::testing::WithParamInterface<Layout> {};
+class MainWindowLayout : public MainWindow, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(MainWindowLayout, GridColumnsAndAWindowThatFitsA1366By768Screen)
 {
-    Settings::Save(Settings::SettingsSection, "BigScreen", GetParam().bigScreen ? "True" : "true");
+    const bool big = GetParam();
+    Settings::Save(Settings::SettingsSection, "BigScreen", big ? "True" : "true");
     start();
+    const VoucherLayout &layout = big ? BigLayout : NormalLayout;
     auto *grid = child<QTableWidget>("Grid");
     const char *headings[] = {"Account", "Description", "Debit", "Credit"};
     const Qt::Alignment sides[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight};
@@ -133,57 +130,53 @@ TEST_P(MainWindowLayout, GridColumnsAndAWindowThatFitsA1366By768Screen)
         QTableWidgetItem *heading = grid->horizontalHeaderItem(c);
         EXPECT_EQ(heading->text(), headings[c]);
         EXPECT_TRUE(Qt::Alignment(heading->textAlignment()) & sides[c]) << c;
-        EXPECT_EQ(grid->columnWidth(c), TwipsToPixels(GetParam().widths[c], grid)) << c;
+        EXPECT_EQ(grid->columnWidth(c), TwipsToPixels(layout.GridColumns[static_cast<std::size_t>(c)], grid)) << c;
     }
     EXPECT_LE(window->frameGeometry().width(), 1366);
     EXPECT_LE(window->frameGeometry().height(), 768 - 40);
-    EXPECT_EQ(entry("mnuSetupLargeScreens")->isChecked(), GetParam().bigScreen);
+    EXPECT_EQ(entry("mnuSetupLargeScreens")->isChecked(), big);
+    // Only the exact text "True" turns the large layout on.
 }
 
-// Only the exact text "True" turns the large layout on.
-INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowLayout,
-                         ::testing::Values(Layout{false, {2900, 3800, 1000, 1000}},
-                                           Layout{true, {3800, 4680, 1300, 1300}}));
+INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowLayout, ::testing::Bool());
 
-struct Placement {
-    const char *name;
-    int top, left, height, width; // twips, inside the control's frame; the toolbar's row is the top 420
-};
+class BigLayoutPlaces : public MainWindow, public ::testing::WithParamInterface<TwipPlace> {};
 
-class BigLayout : public MainWindow, public ::testing::WithParamInterface<Placement> {};
-
-TEST_P(BigLayout, PlacesEachControlAtItsTwips)
+// Every control at the place the layout's table gives it.
+TEST_P(BigLayoutPlaces, PlaceEachControlAtItsTwips)
 {
     Settings::Save(Settings::SettingsSection, "BigScreen", "True");
     start();
-    const Placement p = GetParam();
-    QWidget *w = child(p.name);
+    const TwipPlace p = GetParam();
+    QWidget *w = child(p.Control);
     ASSERT_TRUE(w);
-    const bool onToolbarRow = QString(p.name).endsWith("NameBox") || QString(p.name) == "StateBox";
-    const bool inCentralArea = QString(p.name) == "Grid" || QString(p.name) == "Frame1";
-    const int top = inCentralArea ? p.top - 420 : p.top;
-    EXPECT_EQ(w->geometry(), QRect(TwipsToPixels(p.left, w), TwipsToPixels(top, w), TwipsToPixels(p.width, w),
-                                   TwipsToPixels(p.height, w)));
-    if (onToolbarRow) {
+    const int top = InWindowArea(p) ? p.Top - BigLayout.ToolbarHeight : p.Top;
+    EXPECT_EQ(w->geometry(), QRect(TwipsToPixels(p.Left, w), TwipsToPixels(top, w), TwipsToPixels(p.Width, w),
+                                   TwipsToPixels(p.Height, w)));
+    if (OnToolbarRow(p)) {
         EXPECT_EQ(w->parentWidget(), child("Toolbar1"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Twips, BigLayout,
-    ::testing::Values(
-        Placement{"LedgerNameBox", 60, 4575, 285, 4575}, Placement{"StateBox", 60, 9225, 285, 2310},
-        Placement{"Grid", 525, 150, 3915, 11415}, Placement{"Frame1", 4590, 1073, 2745, 9585},
-        Placement{"VoucherNumberBox", 420, 225, 315, 1035}, Placement{"Spin", 420, 1260, 315, 240},
-        Placement{"DateBox", 420, 1620, 315, 1455}, Placement{"HeadingDescriptionBox", 420, 3135, 315, 4440},
-        Placement{"FolioBox", 420, 7620, 315, 1365}, Placement{"FolioIncrementButton", 420, 9045, 315, 330},
-        Placement{"Frame2", 930, 75, 810, 9405}, Placement{"AccountBox", 390, 75, 315, 2700},
-        Placement{"AccountSearchButton", 390, 2805, 315, 330}, Placement{"CurrentDescriptionBox", 390, 3150, 315, 3720},
-        Placement{"DebitBox", 390, 6870, 315, 1245}, Placement{"CreditBox", 390, 8115, 315, 1215},
-        Placement{"CheckFrame", 1905, 3615, 705, 2310}, Placement{"DepositButton", 210, 105, 420, 750},
-        Placement{"BalanceBox", 390, 930, 240, 1230}, Placement{"EnterButton", 2010, 300, 525, 1515},
-        Placement{"DeleteButton", 2010, 1950, 525, 1515}, Placement{"FinishButton", 2010, 6060, 525, 1515},
-        Placement{"CancelButton", 2010, 7725, 525, 1515}));
+INSTANTIATE_TEST_SUITE_P(Twips, BigLayoutPlaces, ::testing::ValuesIn(BigLayout.Places.begin(), BigLayout.Places.end()),
+                         [](const auto &info) { return std::string(info.param.Control); });
+
+class NormalLayoutWidths : public MainWindow, public ::testing::WithParamInterface<TwipPlace> {};
+
+// The normal layout stretches its controls, never below the widths its table gives.
+TEST_P(NormalLayoutWidths, KeepEachControlAtLeastAsWideAsItsTwips)
+{
+    start();
+    const TwipPlace p = GetParam();
+    QWidget *w = child(p.Control);
+    ASSERT_TRUE(w);
+    EXPECT_GE(w->width(), TwipsToPixels(p.Width, w));
+    EXPECT_TRUE(w->isVisibleTo(window.get()) || QString(p.Control) == "Spin" || QString(p.Control) == "BalanceBox");
+}
+
+INSTANTIATE_TEST_SUITE_P(Twips, NormalLayoutWidths,
+                         ::testing::ValuesIn(NormalLayout.Places.begin(), NormalLayout.Places.end()),
+                         [](const auto &info) { return std::string(info.param.Control); });
 
 TEST_F(MainWindow, StartUpReadsThePrintSettingsAndStoresTheDefaultPrinter)
 {

@@ -588,6 +588,23 @@ TEST_F(EntryWindow, WithoutADifferenceAccountNothingIsWritten)
     EXPECT_EQ(grid()->rowCount(), 1);
 }
 
+// An account that became a master while its line waited is refused by the posting: one
+// message, nothing written, the voucher left to be put right.
+TEST_F(EntryWindow, ALineOnAnAccountThatBecameAMasterIsNotPosted)
+{
+    open();
+    line("1010", "100");
+    line("3000", "100");
+    ledger.account(1010.1f, "Till", Assets);
+    click("FinishButton");
+    ASSERT_EQ(ui.messages().size(), 1u) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(ui.messages()[0].kind, "critical");
+    EXPECT_EQ(ui.messages()[0].text, NotPostedText + "\nAccount 1010 is a master account; post to its sub accounts");
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(box("VoucherNumberBox")->text(), "1");
+}
+
 struct CheckCase {
     const char *name;
     bool deposit;
