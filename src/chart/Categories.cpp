@@ -2,6 +2,8 @@
 #include "chart/Categories.h"
 
 #include "ledger/CategoryCore.h"
+#include "ledger/Database.h"
+#include "ledger/IO.h"
 #include "ledger/Refusal.h"
 #include "shell/GridUtil.h"
 #include "shell/UserInterface.h"
@@ -274,9 +276,14 @@ void Categories::move(bool up)
         return;
     }
     const int neighbourSequence = Category->Sequence();
-    Category->SetSequence(sequence);
-    Category->SetID(id);
-    Category->SetSequence(neighbourSequence);
+    // The two categories change places together or not at all.
+    RunCommand([&] {
+        TransactionGuard guard(RequireLedger());
+        Category->SetSequence(sequence);
+        Category->SetID(id);
+        Category->SetSequence(neighbourSequence);
+        guard.commit();
+    });
     LoadGrid();
 }
 

@@ -6,7 +6,10 @@
 #include "fileutil/BackupVolumes.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
+#include "ledger/Database.h"
+#include "ledger/IO.h"
 #include "ledger/RecordSet.h"
+#include "ledger/Refusal.h"
 #include "shell/GridUtil.h"
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
@@ -312,20 +315,25 @@ bool Defaults::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The defaults are written whole or not at all; what stops them is the one message.
 void Defaults::save()
 {
-    Control->SetCompanyName(CompanyNameBox->text());
-    Control->SetFiscalYearEnds(FYEndDateBox->date());
+    RunCommand([this] {
+        TransactionGuard guard(RequireLedger());
+        Control->SetCompanyName(CompanyNameBox->text());
+        Control->SetFiscalYearEnds(FYEndDateBox->date());
+        // Only a number that matches an account exactly is kept; anything else clears the default.
+        if (Account->Records() > 0) {
+            for (int f = 0; f < FieldCount; ++f) {
+                const bool found = Account->MoveToNumber(LeadingNumber<float>(Boxes[f].number->text()), true);
+                (Control.get()->*Rules[f].set)(found ? Account->ID() : 0);
+            }
+        }
+        guard.commit();
+    });
     const QString path = BackupPathBox->text().trimmed();
     if (!path.isEmpty())
         Settings::SetBackPath(WithFinalSeparator(path));
-    // Only a number that matches an account exactly is kept; anything else clears the default.
-    if (Account->Records() > 0) {
-        for (int f = 0; f < FieldCount; ++f) {
-            const bool found = Account->MoveToNumber(LeadingNumber<float>(Boxes[f].number->text()), true);
-            (Control.get()->*Rules[f].set)(found ? Account->ID() : 0);
-        }
-    }
 }
 
 void Defaults::done(int result)
