@@ -153,7 +153,7 @@ public:
     // Deposit in the Check Register: the folio the box shows ("DEPOSIT"); nullopt when it is
     // not the Check Register or the voucher is a deposit already.
     std::optional<QString> MakeDeposit();
-    // The voucher emptied; the voucher number to show outside edit mode.
+    // Empties the voucher (lines, balancing entry, the entry line's account).
     void ClearVoucher();
     // Cancel: asks "Are you sure?" unless the voucher is empty, in edit mode, or after a
     // discarded voucher; then clears it (in edit mode loading the posted voucher again).
@@ -173,7 +173,8 @@ public:
     // with Ding when no voucher of the current year exists); left with the voucher cleared.
     std::optional<EditStart> EnterEditMode();
     void LeaveEditMode();
-    // Paging to the up-down control's new value; nullopt (Ding) while a line is being changed.
+    // Paging to the up-down control's new value; nullopt outside edit mode, and with Ding
+    // while a line is being changed.
     std::optional<ShownVoucher> PageVoucher(int value);
     // A number typed into the voucher number box.
     ShownVoucher ChooseVoucher(const QString &text);
