@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart/ChartFixture.h"
 #include "app/Tarvo.h"
+#include "chart/ChartFixture.h"
 #include "ledger/ControlCore.h"
 #include "shell/Settings.h"
 #include "support/ModalHelper.h"
