@@ -259,13 +259,6 @@ void Tarvo::ToggleSetting(QAction *setting, const char *key)
     setting->setChecked(Settings::Toggle(Settings::SettingsSection, QLatin1String(key)));
 }
 
-// A modal window of the chart on the ledger's own record objects; what stops it opening is
-// the one message.
-void Tarvo::ShowModal(const std::function<void()> &open)
-{
-    RunCommand(open);
-}
-
 // ---- the commands' handlers ---------------------------------------------------------
 
 void Tarvo::OpenLedgerCommand()
@@ -321,7 +314,8 @@ void Tarvo::EditVoucherCommand()
 // The account picker lists the chart as it is after the window closes.
 void Tarvo::AccountsCommand()
 {
-    ShowModal([this] {
+    // What stops the window opening is the one message.
+    RunCommand([this] {
         tarvo::Accounts window(this);
         window.exec();
     });
@@ -331,7 +325,7 @@ void Tarvo::AccountsCommand()
 
 void Tarvo::CategoriesCommand()
 {
-    ShowModal([this] {
+    RunCommand([this] {
         Categories window(this);
         window.exec();
     });
@@ -343,7 +337,7 @@ void Tarvo::DefaultsCommand()
 {
     if (!accountList_)
         return;
-    ShowModal([this] {
+    RunCommand([this] {
         Defaults window(accountList_, this);
         window.exec();
     });

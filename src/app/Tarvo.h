@@ -102,7 +102,6 @@ private:
     void ShowOptionMarks();
     void ShowSettingMarks();
     void ToggleSetting(QAction *entry, const char *key);
-    void ShowModal(const std::function<void()> &open);
 
     // The commands.
     void OpenLedgerCommand();
