@@ -7,9 +7,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvo {
 
@@ -32,6 +39,198 @@ DbError damaged(const QString &why)
 QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
+}
+
+// Connections take URI file names (for files reached through a descriptor); every plain
+// name handed to the engine is absolute, so none is ever read as a URI.
+constexpr int UriNames = SQLITE_OPEN_URI;
+
+QString absolute(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// ---- files reached through a descriptor the program holds (a file with no name) ----
+// The engine opens files by name; this file system passes the one named "/tarvo-fd/N" to
+// descriptor N and every other name to the default one. Such a file is the program's alone,
+// so its locks are nothing to do.
+
+const char DescriptorVfs[] = "tarvo-fd";
+const char DescriptorPrefix[] = "/tarvo-fd/";
+
+struct DescriptorFile {
+    sqlite3_file base;
+    int fd;
+};
+
+int ioResult(int fallback)
+{
+    return errno == ENOSPC || errno == EDQUOT ? SQLITE_FULL : fallback;
+}
+
+int fdClose(sqlite3_file *file)
+{
+    ::close(reinterpret_cast<DescriptorFile *>(file)->fd);
+    return SQLITE_OK;
+}
+
+int fdRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
+{
+    const int fd = reinterpret_cast<DescriptorFile *>(file)->fd;
+    auto *out = static_cast<char *>(buffer);
+    int done = 0;
+    while (done < amount) {
+        const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(amount - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SQLITE_IOERR_READ;
+        if (n == 0)
+            break;
+        done += static_cast<int>(n);
+    }
+    if (done == amount)
+        return SQLITE_OK;
+    std::memset(out + done, 0, static_cast<size_t>(amount - done));
+    return SQLITE_IOERR_SHORT_READ;
+}
+
+int fdWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    const int fd = reinterpret_cast<DescriptorFile *>(file)->fd;
+    const auto *in = static_cast<const char *>(buffer);
+    int done = 0;
+    while (done < amount) {
+        const ssize_t n = ::pwrite(fd, in + done, static_cast<size_t>(amount - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ioResult(SQLITE_IOERR_WRITE);
+        done += static_cast<int>(n);
+    }
+    return SQLITE_OK;
+}
+
+int fdTruncate(sqlite3_file *file, sqlite3_int64 size)
+{
+    return ::ftruncate(reinterpret_cast<DescriptorFile *>(file)->fd, size) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
+}
+
+int fdSync(sqlite3_file *file, int)
+{
+    return ::fsync(reinterpret_cast<DescriptorFile *>(file)->fd) == 0 ? SQLITE_OK : ioResult(SQLITE_IOERR_FSYNC);
+}
+
+int fdFileSize(sqlite3_file *file, sqlite3_int64 *size)
+{
+    struct stat info = {};
+    if (::fstat(reinterpret_cast<DescriptorFile *>(file)->fd, &info) != 0)
+        return SQLITE_IOERR_FSTAT;
+    *size = info.st_size;
+    return SQLITE_OK;
+}
+
+int fdLock(sqlite3_file *, int)
+{
+    return SQLITE_OK;
+}
+
+int fdCheckReservedLock(sqlite3_file *, int *reserved)
+{
+    *reserved = 0;
+    return SQLITE_OK;
+}
+
+int fdFileControl(sqlite3_file *, int, void *)
+{
+    return SQLITE_NOTFOUND;
+}
+
+int fdSectorSize(sqlite3_file *)
+{
+    return 4096;
+}
+
+int fdDeviceCharacteristics(sqlite3_file *)
+{
+    return 0;
+}
+
+const sqlite3_io_methods DescriptorMethods = [] {
+    sqlite3_io_methods methods = {};
+    methods.iVersion = 1;
+    methods.xClose = fdClose;
+    methods.xRead = fdRead;
+    methods.xWrite = fdWrite;
+    methods.xTruncate = fdTruncate;
+    methods.xSync = fdSync;
+    methods.xFileSize = fdFileSize;
+    methods.xLock = fdLock;
+    methods.xUnlock = fdLock;
+    methods.xCheckReservedLock = fdCheckReservedLock;
+    methods.xFileControl = fdFileControl;
+    methods.xSectorSize = fdSectorSize;
+    methods.xDeviceCharacteristics = fdDeviceCharacteristics;
+    return methods;
+}();
+
+sqlite3_vfs *defaultVfs()
+{
+    static sqlite3_vfs *const vfs = sqlite3_vfs_find(nullptr);
+    return vfs;
+}
+
+int fdOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const std::size_t prefix = sizeof DescriptorPrefix - 1;
+    if (!name || std::strncmp(name, DescriptorPrefix, prefix) != 0)
+        return defaultVfs()->xOpen(defaultVfs(), name, file, flags, outFlags);
+    char *end = nullptr;
+    const long number = std::strtol(name + prefix, &end, 10);
+    const int fd = end && *end == '\0' && number >= 0 ? ::fcntl(static_cast<int>(number), F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd < 0) {
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    auto *own = reinterpret_cast<DescriptorFile *>(file);
+    own->fd = fd;
+    own->base.pMethods = &DescriptorMethods;
+    if (outFlags)
+        *outFlags = flags;
+    return SQLITE_OK;
+}
+
+void registerDescriptorVfs()
+{
+    static const bool registered = [] {
+        static sqlite3_vfs vfs = *defaultVfs();
+        vfs.zName = DescriptorVfs;
+        vfs.szOsFile = std::max<int>(vfs.szOsFile, sizeof(DescriptorFile));
+        vfs.pNext = nullptr;
+        vfs.xOpen = fdOpen;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    if (!registered)
+        throw DbError(SQLITE_ERROR, QStringLiteral("files without a name cannot be written here"), ErrorKind::Other);
+}
+
+bool isDescriptorUri(const QString &file)
+{
+    return file.startsWith(QStringLiteral("file:") + QLatin1String(DescriptorPrefix));
+}
+
+// A new database goes into a file that does not exist yet (made here, exclusively) or into
+// the empty file the caller claimed for it; any other file is never touched.
+void makeNewFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && (!info.isFile() || info.size() != 0)))
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" already exists"), ErrorKind::Other);
+    if (info.exists())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" already exists or cannot be created"), ErrorKind::Other);
 }
 
 // Applies the key and the connection settings; takes the exclusive lock.
@@ -140,7 +339,7 @@ std::shared_ptr<Database> Database::open(const QString &path, const QString &pas
         throw DbError(SQLITE_READONLY, QStringLiteral("File is locked or write protected"),
                       ErrorKind::LockedOrReadOnly);
 
-    sqlite3 *handle = openHandle(key, SQLITE_OPEN_READWRITE);
+    sqlite3 *handle = openHandle(key, SQLITE_OPEN_READWRITE | UriNames);
     auto db = std::make_shared<Database>(Private{}, handle, key, !plain);
     prepareConnection(handle, password, !plain, path);
     if (sqlite3_db_readonly(handle, "main") == 1)
@@ -151,20 +350,21 @@ std::shared_ptr<Database> Database::open(const QString &path, const QString &pas
     const std::int64_t pageSize = db->queryValue(QStringLiteral("PRAGMA page_size")).toInt64();
     if (pages * pageSize > size)
         throw damaged(path + QStringLiteral(" is truncated"));
+    db->locked_ = true;
     registry()[key] = db;
     return db;
 }
 
 std::shared_ptr<Database> Database::create(const QString &path, const QString &key)
 {
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" already exists"), ErrorKind::Other);
-    sqlite3 *handle = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    makeNewFile(path);
+    sqlite3 *handle = openHandle(absolute(path), SQLITE_OPEN_READWRITE | UriNames);
     const QString name = canonical(path);
-    auto db = std::make_shared<Database>(Private{}, handle, name.isEmpty() ? path : name, !key.isEmpty());
+    auto db = std::make_shared<Database>(Private{}, handle, name.isEmpty() ? absolute(path) : name, !key.isEmpty());
     if (key.isEmpty())
         db->exec(QStringLiteral("PRAGMA page_size = 4096"));
     prepareConnection(handle, key, !key.isEmpty(), path);
+    db->locked_ = true;
     std::lock_guard lock(registryMutex);
     registry()[db->path()] = db;
     return db;
@@ -200,7 +400,32 @@ Database::Database(Private, sqlite3 *db, QString path, bool encrypted)
 
 Database::~Database()
 {
+    // A write refused for want of space leaves an empty journal behind. An empty journal never
+    // rolls anything back, and while the lock is held nobody else can be starting one.
+    if (locked_ && sqlite3_get_autocommit(db_)) {
+        const QFileInfo journal(JournalOf(path_));
+        if (journal.isFile() && !journal.isSymLink() && journal.size() == 0)
+            QFile::remove(journal.filePath());
+    }
     sqlite3_close_v2(db_);
+}
+
+QString Database::DescriptorUri(int fd)
+{
+    registerDescriptorVfs();
+    return QStringLiteral("file:%1%2?vfs=%3")
+        .arg(QLatin1String(DescriptorPrefix))
+        .arg(fd)
+        .arg(QLatin1String(DescriptorVfs));
+}
+
+void Database::forgetPath()
+{
+    locked_ = false;
+    std::lock_guard lock(registryMutex);
+    auto it = registry().find(path_);
+    if (it != registry().end() && it->second.lock().get() == this)
+        registry().erase(it);
 }
 
 void Database::exec(const QString &sql)
@@ -266,14 +491,10 @@ QStringList Database::columnNames(const QString &table)
 
 void Database::attach(const QString &file, const QString &alias, const QString &key, bool create)
 {
-    if (create) {
-        // Ledgers open without the create flag, which attached files share; an empty file
-        // is an empty database.
-        QFile empty(file);
-        if (QFileInfo::exists(file) || !empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists or cannot be created"),
-                          ErrorKind::Other);
-    }
+    // Ledgers open without the create flag, which attached files share; an empty file is an
+    // empty database.
+    if (create)
+        makeNewFile(file);
     // ATTACH reads the file's schema at once, before a page size could be set on it.
     exec(QStringLiteral("PRAGMA cipher_default_page_size = 4096"));
     Statement s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(alias));
@@ -291,27 +512,30 @@ void Database::detach(const QString &alias)
 
 void Database::exportTo(const QString &file, const QString &key)
 {
-    if (QFileInfo::exists(file))
-        throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists"), ErrorKind::Other);
     const QString alias = QStringLiteral("tarvo_export");
-    bool attached = false;
+    if (isDescriptorUri(file)) {
+        attach(file, alias, key);
+    } else {
+        // A file that exists was claimed for the copy: it has to be empty.
+        const QFileInfo target(file);
+        if (target.exists() && target.size() != 0)
+            throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists"), ErrorKind::Other);
+        attach(file, alias, key, !target.exists());
+    }
     try {
-        attach(file, alias, key, true);
-        attached = true;
+        // Nobody reads the copy before it is whole, so it needs no journal (and leaves none).
+        exec(QStringLiteral("PRAGMA tarvo_export.journal_mode = OFF"));
         if (key.isEmpty())
             exec(QStringLiteral("PRAGMA tarvo_export.page_size = 4096"));
         exec(QStringLiteral("SELECT sqlcipher_export('tarvo_export')"));
-        detach(alias);
     } catch (...) {
-        if (attached) {
-            try {
-                detach(alias);
-            } catch (...) {
-            }
+        try {
+            detach(alias);
+        } catch (...) {
         }
-        QFile::remove(file);
         throw;
     }
+    detach(alias);
 }
 
 TransactionGuard::TransactionGuard(Database &db) : db_(db), level_(db.depth_ + 1)
