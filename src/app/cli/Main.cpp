@@ -4,7 +4,10 @@
 #include "shell/TerminalUserInterface.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using namespace tarvo;
 using namespace tarvo::cli;
@@ -55,7 +58,15 @@ CliArgs parse(const CliCommand &command, const QStringList &words)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports measure and draw text with the system's fonts: the GUI layer, off screen.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("tarvo-cli"));
     TerminalUserInterface terminal;
     InstallUserInterface(&terminal);
