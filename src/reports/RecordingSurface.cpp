@@ -36,11 +36,12 @@ struct Row {
         }
         return true;
     }
-    // Where a run that wants to start at `at` fits without covering what is there.
+    // Where a run that wants to start at `at` fits without covering or touching what is there.
     int placeFor(int at, int length) const
     {
         at = std::max(at, 0);
-        if (freeAt(at, length))
+        const bool touches = at > 0 && at <= chars.size() && chars[at - 1] != QLatin1Char(' ');
+        if (freeAt(at, length) && !touches)
             return at;
         int end = static_cast<int>(chars.size());
         while (end > 0 && chars[end - 1] == QLatin1Char(' '))
