@@ -105,6 +105,22 @@ bool PrintJob::RoomForLines(double n, int limit, double top) const
     return s.ScaleHeight() - top - n * h >= h + limit;
 }
 
+void PrintTestPage(PrintJob &job)
+{
+    Surface &s = job.surface();
+    job.ResetPrinterFont();
+    s.SetFontSize(8);
+    for (int d = 100; d <= 3000; d += 100) {
+        const double y = s.ScaleHeight() - d;
+        const double length = d % 1000 == 0 ? 300 : d % 500 == 0 ? 200 : 100;
+        s.Line(5460, y, 5460 + length, y);
+        if (d % 500 == 0) {
+            s.SetCurrentY(y - s.TextHeight() / 2);
+            s.PrintRight(5360, QString::number(d));
+        }
+    }
+}
+
 void PrintJob::EndDocument()
 {
     if (finished_)

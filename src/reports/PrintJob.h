@@ -11,10 +11,12 @@ namespace tarvo {
 class Surface;
 
 // The print choices of the run: the font every report is printed in (empty: none chosen
-// yet, and reports refuse to print) and the room kept free at the foot of each page.
+// yet, and reports refuse to print), the room kept free at the foot of each page, and the
+// printer reports go to (empty: the system's default).
 struct PrintOptions {
     QString fontName;
     int pageLimit = 100; // twips
+    QString printerName;
 };
 
 // "You must define a printer and a font." when no print font is chosen; false then, and
@@ -83,6 +85,10 @@ private:
     bool finished_ = false;
     ReportProgress *progress_ = nullptr;
 };
+
+// The test page of the printer setup: a ruler of ticks 100 to 3000 twips above the bottom
+// of the printable area, labelled every 500, to read off how low the printer can print.
+void PrintTestPage(PrintJob &job);
 
 // The report title of PrintReportHeader (the preview's caption uses it too).
 QString ReportTitle(const QString &name, const QDate &first, const QDate &last);

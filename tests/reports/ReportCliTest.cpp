@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tarvo-cli report, run as the built program on the fixture ledger.
+#include "ReportFixture.h"
+#include "ledger/ControlCore.h"
+#include "ledger/ProcessHelpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace tarvo;
+
+namespace {
+
+const QString GoldenFolder = QStringLiteral(TARVO_SOURCE_DIR "/tests/reports/golden/");
+// The fixture's "today"; the time of day is the run's own.
+const std::map<QString, QString> Today{{QStringLiteral("TARVO_TODAY"), QStringLiteral("2026-03-20")}};
+
+QStringList golden(const QString &name)
+{
+    QFile file(GoldenFolder + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << name.toStdString();
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    lines.removeAll(QString()); // blank lines carry no text to compare
+    return lines;
+}
+
+// The run's own time of day in the page headers, set to the fixture's.
+QStringList fixedTime(QStringList lines)
+{
+    static const QRegularExpression time(QStringLiteral("\\d\\d:\\d\\d [AP]M"));
+    lines.removeAll(QString());
+    for (QString &line : lines)
+        line.replace(time, QStringLiteral("02:07 PM"));
+    return lines;
+}
+
+QString pdfText(const QString &file)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return QString();
+    const test::RunResult r = test::Run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    return r.out.join(QLatin1Char('\n'));
+}
+
+class ReportCommand : public test::ReportTest {
+protected:
+    test::RunResult report(QStringList args)
+    {
+        args.prepend(path);
+        args.prepend(QStringLiteral("report"));
+        return test::Cli(args, Today);
+    }
+};
+
+TEST_F(ReportCommand, PrintsAsTheWindowWouldAsText)
+{
+    Build();
+    // The latest month offered is the default; on Letter the text is the golden file's.
+    for (const QStringList &args :
+         {QStringList{"trial", "--paper", "letter"}, QStringList{"trial", "--months", "3", "--paper", "letter"}}) {
+        const test::RunResult r = report(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(fixedTime(r.out), golden(QStringLiteral("trial.txt")));
+    }
+    // A range of months: the income statement covers it, the balance sheet its last month.
+    test::RunResult r = report({"income", "--year", "2025", "--months", "3-6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.join("\n").contains("INCOME STATEMENT For March through June, 2025"));
+    r = report({"balance", "--year", "2025", "--months", "3-6", "--output", env.file("balance.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(test::FileBytes(env.file("balance.txt")).contains("BALANCE SHEET For June, 2025"));
+}
+
+TEST_F(ReportCommand, WritesAPdfFile)
+{
+    Build();
+    const QString out = env.file(QStringLiteral("formal.pdf"));
+    const test::RunResult r =
+        report({"balance", "--formal", "--full-date", "--format", "pdf", "--output", out, "--paper", "a4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList({QFileInfo(out).absoluteFilePath()}));
+    ASSERT_TRUE(test::FileBytes(out).startsWith("%PDF"));
+    const QString text = pdfText(out);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const char *expected : {"Harbour Test Bakery", "BALANCE SHEET", "MARCH 31, 2026", "TOTAL ASSETS",
+                                 "PRIOR YEARS' PROFIT OR (LOSS)", "TOTAL LIABILITIES AND EQUITY", "11,244.75"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST_F(ReportCommand, RefusesWhatItCannotDo)
+{
+    Build();
+    const QString existing = env.file(QStringLiteral("kept.pdf"));
+    test::WriteBytes(existing, "mine");
+    struct Case {
+        QStringList args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"ledger"}, "KIND is posting, transaction, income, balance or trial"},
+        {{"trial", "--year", "2024"}, "--year: 2024 is not one of the ledger's fiscal years (2025 to 2026)"},
+        {{"trial", "--months", "7"}, "--months: month 7 is not offered for 2026 (2026 - January to 2026 - March)"},
+        {{"income", "--months", "3-1"}, "--months: the first month comes after the last"},
+        {{"income", "--months", "13"}, "--months: not a month number"},
+        {{"trial", "--format", "pdf"}, "--format pdf needs --output FILE"},
+        {{"trial", "--format", "html"}, "--format: text or pdf"},
+        {{"trial", "--paper", "legal"}, "--paper: a4 or letter"},
+        {{"trial", "--format", "pdf", "--output", existing}, "already exists (--force replaces it)"},
+    };
+    for (const Case &c : cases) {
+        const test::RunResult r = report(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+    }
+    EXPECT_EQ(test::FileBytes(existing), "mine");
+    EXPECT_EQ(report({"trial", "--format", "pdf", "--output", existing, "--force"}).exitCode, 0);
+    EXPECT_TRUE(test::FileBytes(existing).startsWith("%PDF"));
+
+    ControlCore().SetPLAccount(0);
+    const test::RunResult r = report({"trial"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("You must define a Profit and Loss Account")) << r.err.toStdString();
+}
+
+} // namespace
