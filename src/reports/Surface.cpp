@@ -42,7 +42,8 @@ QFont ReportFont(const QString &family, double points)
     QFont font(family);
     font.setPointSizeF(points);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferOutline);
+    // No ligatures: the texts of a report stay plain letters wherever the document goes.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return font;
 }
 

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A statement printed through a real CUPS queue (CUPS-PDF), chosen in Printer Setup and
+// printed from the Reports window. cups_print_test.sh provides the queue.
+#include "ReportFixture.h"
+#include "ledger/Database.h"
+#include "ledger/IO.h"
+#include "reports/GetPrinter.h"
+#include "reports/PrintCommand.h"
+#include "reports/ReportRunner.h"
+#include "reports/Reports.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+// Jobs go through filters and ghostscript; on a busy machine that takes a while.
+constexpr int PdfPatienceMs = 180000;
+
+template <typename T> T *child(const QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("<did not finish>");
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+// The PDFs the queue has written so far, once each is whole (the job is complete).
+QStringList finishedPdfs(const QString &folder, const QString &queue)
+{
+    const QString pending = run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+    if (!pending.trimmed().isEmpty())
+        return {};
+    QStringList files;
+    for (const QString &f : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+        files << QDir(folder).filePath(f);
+    return files;
+}
+
+class CupsPrinting : public test::ReportTest {
+protected:
+    void SetUp() override
+    {
+        queue = qEnvironmentVariable("TARVO_CUPS_QUEUE");
+        out = qEnvironmentVariable("TARVO_CUPS_OUT");
+        if (queue.isEmpty() || out.isEmpty())
+            GTEST_SKIP() << "no CUPS queue (run through cups_print_test.sh)";
+        ReportTest::SetUp();
+    }
+
+    QString queue, out;
+};
+
+TEST_F(CupsPrinting, AStatementPrintedThroughTheChosenQueueArrivesWhole)
+{
+    Build();
+    PrintOptions options = LoadPrintOptions();
+
+    // Printer Setup: the queue and a font.
+    {
+        GetPrinter setup(options);
+        setup.show();
+        QApplication::setActiveWindow(&setup);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
+        auto *printers = child<QListWidget>(&setup, "PrinterList");
+        const auto found = printers->findItems(queue, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << queue.toStdString();
+        QTest::mouseClick(printers->viewport(), Qt::LeftButton, {}, printers->visualItemRect(found.front()).center());
+        auto *fonts = child<QListWidget>(&setup, "FontList");
+        const auto dejaVu = fonts->findItems(QStringLiteral("DejaVu Sans"), Qt::MatchExactly);
+        ASSERT_EQ(dejaVu.size(), 1);
+        fonts->scrollToItem(dejaVu.front());
+        QTest::mouseClick(fonts->viewport(), Qt::LeftButton, {}, fonts->visualItemRect(dejaVu.front()).center());
+        QTest::mouseClick(child<QPushButton>(&setup, "OKButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(options.printerName, queue);
+    ASSERT_EQ(options.fontName, "DejaVu Sans");
+
+    // A report that fails part way reaches no queue.
+    const auto db = RequireLedger();
+    db->execute(QStringLiteral("UPDATE Accounts SET Category = 99 WHERE Number = 3950"));
+    EXPECT_THROW(PrintDocument(nullptr, options, QStringLiteral("Broken"), QStringLiteral("Broken.pdf"),
+                               [&](PrintJob &job) {
+                                   DrawReport(job, db,
+                                              {ReportKind::BalanceSheet,
+                                               {QDate(2026, 1, 1), QDate(2026, 3, 1), QDate(2026, 3, 31)},
+                                               false,
+                                               false});
+                               }),
+                 test::FatalExit);
+    db->execute(QStringLiteral("UPDATE Accounts SET Category = 3 WHERE Number = 3950"));
+    ui.clear();
+
+    // The Reports window: the balance sheet of March (the month preselected today).
+    {
+        Reports reports(options);
+        reports.show();
+        QApplication::setActiveWindow(&reports);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&reports));
+        QTest::mouseClick(child<QRadioButton>(&reports, "ReportOption3"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&reports, "PrintButton"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(" | ").toStdString();
+
+    QElapsedTimer waited;
+    waited.start();
+    QStringList pdfs;
+    while ((pdfs = finishedPdfs(out, queue)).isEmpty() && waited.elapsed() < PdfPatienceMs)
+        QTest::qWait(200);
+    ASSERT_EQ(pdfs.size(), 1) << "after " << waited.elapsed() << " ms: "
+                              << run(QStringLiteral("lpstat"),
+                                     {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue})
+                                     .toStdString();
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfs.front(), QStringLiteral("-")});
+    for (const char *expected :
+         {"Harbour Test Bakery", "BALANCE SHEET For March, 2026", "Current Assets", "TOTAL ASSETS",
+          "Prior Years Profit or Loss", "TOTAL LIABILITIES AND EQUITY", "11,244.75"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    // One job in all: the failed report never went out.
+    const QString jobs =
+        run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
+    EXPECT_EQ(jobs.trimmed().split(QLatin1Char('\n')).size(), 1) << jobs.toStdString();
+}
+
+} // namespace
