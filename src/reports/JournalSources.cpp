@@ -20,16 +20,29 @@ constexpr std::int64_t BeforeAnyId = std::numeric_limits<std::int64_t>::min();
 const QString LineColumns = QStringLiteral("ID, Voucher, Account, Date, Folio, Description, Amount");
 enum LineColumn { ColId, ColVoucher, ColAccount, ColDate, ColFolio, ColDescription, ColAmount };
 
-Currency amountOf(const Statement &s)
+// The columns of LineColumns into the line; the date's stored text is returned.
+QString readColumns(const Statement &s, JournalLine &line)
 {
-    return Currency::fromRaw(s.int64(ColAmount));
+    line.id = s.int64(ColId);
+    line.voucher = static_cast<int>(s.int64(ColVoucher));
+    line.account = static_cast<int>(s.int64(ColAccount));
+    const QString date = s.text(ColDate);
+    line.date = DateFromText(date);
+    line.folio = s.text(ColFolio);
+    line.description = s.text(ColDescription);
+    line.amount = Currency::fromRaw(s.int64(ColAmount));
+    return date;
 }
 
-std::int64_t count(const std::shared_ptr<Database> &db, const QString &sql, const std::vector<SqlValue> &params)
+// The first two columns of a counting query's one row.
+std::pair<std::int64_t, std::int64_t> counts(const std::shared_ptr<Database> &db, const QString &sql,
+                                             const std::vector<SqlValue> &params)
 {
     Statement s(db, sql);
     s.bindAll(params);
-    return s.step() ? s.int64(0) : 0;
+    if (!s.step())
+        return {0, 0};
+    return {s.int64(0), s.columnCount() > 1 ? s.int64(1) : 0};
 }
 
 } // namespace
@@ -96,13 +109,7 @@ bool PostingSource::next(PostingLine &line)
         open();
     if (!lines_->step())
         return false;
-    line.id = lines_->int64(ColId);
-    line.voucher = static_cast<int>(lines_->int64(ColVoucher));
-    line.account = static_cast<int>(lines_->int64(ColAccount));
-    line.date = DateFromText(lines_->text(ColDate));
-    line.folio = lines_->text(ColFolio);
-    line.description = lines_->text(ColDescription);
-    line.amount = amountOf(*lines_);
+    readColumns(*lines_, line);
     // Voucher 0 and negative numbers exist (balance forward), so "no voucher yet" is its own state.
     line.startsVoucher = !position_.started || line.voucher != position_.voucher;
     position_ = {true, line.voucher, line.id};
@@ -120,19 +127,18 @@ void PostingSource::resume(const Position &position)
 
 PostingSource::Size PostingSource::size()
 {
-    const std::vector<SqlValue> period{first_, last_};
-    Statement s(db_, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Voucher) FROM Transactions "
-                                    "WHERE Date >= ?1 AND Date <= ?2"));
-    s.bindAll(period);
-    if (!s.step())
-        return {};
-    return {s.int64(0), s.int64(1)};
+    const auto [lines, vouchers] = counts(db_,
+                                          QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Voucher) FROM Transactions "
+                                                         "WHERE Date >= ?1 AND Date <= ?2"),
+                                          {first_, last_});
+    return {lines, vouchers};
 }
 
 std::int64_t PostingSource::lineCount()
 {
-    return count(db_, QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Date >= ?1 AND Date <= ?2"),
-                 {first_, last_});
+    return counts(db_, QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Date >= ?1 AND Date <= ?2"),
+                  {first_, last_})
+        .first;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -168,13 +174,7 @@ bool TransactionSource::readLine(TransactionRow &row)
     if (!lines_->step())
         return false;
     row.kind = TransactionRow::Kind::Line;
-    row.id = lines_->int64(ColId);
-    row.voucher = static_cast<int>(lines_->int64(ColVoucher));
-    row.date = DateFromText(lines_->text(ColDate));
-    row.folio = lines_->text(ColFolio);
-    row.description = lines_->text(ColDescription);
-    row.amount = amountOf(*lines_);
-    position_.date = lines_->text(ColDate);
+    position_.date = readColumns(*lines_, row);
     position_.voucher = row.voucher;
     position_.id = row.id;
     position_.net += row.amount;
@@ -236,13 +236,13 @@ void TransactionSource::resume(const Position &position)
 
 TransactionSource::Size TransactionSource::size()
 {
-    Statement s(db_, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT t.Account) FROM Transactions t "
-                                    "JOIN Accounts a ON a.ID = t.Account "
-                                    "WHERE t.Date >= ?1 AND t.Date <= ?2 AND a.Master = 0"));
-    s.bindText(1, first_).bindText(2, last_);
-    if (!s.step())
-        return {};
-    return {s.int64(0), s.int64(1)};
+    const auto [lines, accounts] =
+        counts(db_,
+               QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT t.Account) FROM Transactions t "
+                              "JOIN Accounts a ON a.ID = t.Account "
+                              "WHERE t.Date >= ?1 AND t.Date <= ?2 AND a.Master = 0"),
+               {first_, last_});
+    return {lines, accounts};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -265,10 +265,11 @@ RecapSource::RecapSource(std::shared_ptr<Database> db, int account, const QDate 
 bool RecapSource::hasLines()
 {
     if (!hasLines_) {
-        hasLines_ = count(db_,
-                          QStringLiteral("SELECT EXISTS (SELECT 1 FROM Transactions WHERE Account = ?1 "
-                                         "AND Date >= ?2 AND Date <= ?3)"),
-                          {account_, first_, last_}) != 0;
+        hasLines_ = counts(db_,
+                           QStringLiteral("SELECT EXISTS (SELECT 1 FROM Transactions WHERE Account = ?1 "
+                                          "AND Date >= ?2 AND Date <= ?3)"),
+                           {account_, first_, last_})
+                        .first != 0;
     }
     return *hasLines_;
 }
@@ -300,19 +301,14 @@ bool RecapSource::next(RecapRow &row)
     if (!lines_->step())
         return false;
     row.kind = RecapRow::Kind::Line;
-    row.id = lines_->int64(ColId);
-    row.voucher = static_cast<int>(lines_->int64(ColVoucher));
-    row.date = DateFromText(lines_->text(ColDate));
-    row.folio = lines_->text(ColFolio);
-    row.description = lines_->text(ColDescription);
-    row.amount = amountOf(*lines_);
+    const QString date = readColumns(*lines_, row);
     // The year counts too: a period of several years keeps its Januaries apart.
     const int month = row.date.year() * 100 + row.date.month();
     row.newMonth = position_.month != 0 && month != position_.month;
     position_.month = month;
     position_.balance += row.amount;
     row.balance = position_.balance;
-    position_.date = lines_->text(ColDate);
+    position_.date = date;
     position_.id = row.id;
     return true;
 }
@@ -325,12 +321,12 @@ void RecapSource::resume(const Position &position)
 
 RecapSource::Size RecapSource::size()
 {
-    Statement s(db_, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT substr(Date, 1, 7)) FROM Transactions "
-                                    "WHERE Account = ?1 AND Date >= ?2 AND Date <= ?3"));
-    s.bindInt64(1, account_).bindText(2, first_).bindText(3, last_);
-    if (!s.step() || s.int64(0) == 0)
-        return {};
-    return {s.int64(0), s.int64(1) - 1};
+    const auto [lines, months] = counts(db_,
+                                        QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT substr(Date, 1, 7)) "
+                                                       "FROM Transactions WHERE Account = ?1 AND Date >= ?2 "
+                                                       "AND Date <= ?3"),
+                                        {account_, first_, last_});
+    return lines == 0 ? Size{} : Size{lines, months - 1};
 }
 
 } // namespace tarvo

@@ -56,16 +56,20 @@ private:
 // Dates compare as the stored texts do, so the period is from the first day through the
 // last day as the ledger's SQL criteria bound it.
 
-// Posting report: the period's lines in voucher order, a voucher's lines in the order they
-// were stored.
-struct PostingLine {
+// One stored voucher line as the journal reports read it.
+struct JournalLine {
     std::int64_t id = 0;
     int voucher = 0;
+    int account = 0; // Accounts.ID
     QDate date;
     QString folio;
     QString description;
     Currency amount;
-    int account = 0;
+};
+
+// Posting report: the period's lines in voucher order, a voucher's lines in the order they
+// were stored.
+struct PostingLine : JournalLine {
     float accountNumber = 0;
     QString accountName;
     bool startsVoucher = false; // the first line of its voucher
@@ -108,23 +112,15 @@ private:
 
 // Transaction report: every account that is not a master, in number order, with its lines of
 // the period in date and voucher order; accounts without lines in the period are left out.
-struct TransactionRow {
+// A Line row carries the line; Account and Totals rows the account (and JournalLine::account).
+struct TransactionRow : JournalLine {
     enum class Kind { Account, Line, Totals };
     Kind kind = Kind::Account;
-    // Account and Totals: the account.
-    int account = 0;
     float accountNumber = 0;
     QString accountName;
     Currency prior;   // Account: the balance before the period
     Currency period;  // Account: the net of the period's lines; Totals: the same, summed line by line
     Currency current; // Totals: prior + period
-    // Line:
-    std::int64_t id = 0;
-    int voucher = 0;
-    QDate date;
-    QString folio;
-    QString description;
-    Currency amount;
 };
 
 class TransactionSource {
@@ -169,15 +165,9 @@ private:
 
 // Account recapitulation: one account's lines of the period in date order with a running
 // balance that starts from the balance before the period.
-struct RecapRow {
+struct RecapRow : JournalLine {
     enum class Kind { PriorBalance, Line };
     Kind kind = Kind::PriorBalance;
-    std::int64_t id = 0;
-    QDate date;
-    int voucher = 0;
-    QString folio;
-    QString description;
-    Currency amount;
     Currency balance;      // after this row
     bool newMonth = false; // a line in another month than the line before it
 };

@@ -50,23 +50,34 @@ struct Row {
     }
 };
 
+const QString NewPageMark = QStringLiteral("<<new page>>");
+const QString EndMark = QStringLiteral("<<end of document>>");
+const QString DiscardMark = QStringLiteral("<<discarded>>");
+
 } // namespace
 
 RecordingSurface::RecordingSurface(double width, double height) : width_(width), height_(height) {}
 
 void RecordingSurface::startPage()
 {
+    flushPage(NewPageMark);
     ++page_;
     commands_ << QStringLiteral("new page");
 }
 
 void RecordingSurface::EndDoc()
 {
+    flushPage(EndMark);
     commands_ << QStringLiteral("end");
 }
 
 void RecordingSurface::AbortDoc()
 {
+    if (sink_) {
+        texts_.clear();
+        rules_.clear();
+        sink_({DiscardMark}, true);
+    }
     commands_ << QStringLiteral("discard");
 }
 
@@ -80,81 +91,101 @@ void RecordingSurface::drawLine(double x1, double y1, double x2, double y2)
     rules_.push_back({page_, x1, y1, x2, y2, LineWidth(), DrawStyle()});
 }
 
-QStringList RecordingSurface::RenderLines() const
+void RecordingSurface::StreamPages(PageSink sink)
+{
+    sink_ = std::move(sink);
+}
+
+void RecordingSurface::flushPage(const QString &command)
+{
+    if (!sink_)
+        return;
+    QStringList lines = renderPage(page_);
+    lines << command;
+    texts_.clear();
+    rules_.clear();
+    sink_(lines, false);
+}
+
+QStringList RecordingSurface::renderPage(int page) const
 {
     const QString family = texts_.empty() ? FontName() : texts_.front().font;
     const double h = ReportLineHeight(family, 10);
 
     struct Item {
-        int page;
         double y;
         bool rule;
         std::size_t index;
     };
     std::vector<Item> items;
-    for (std::size_t i = 0; i < texts_.size(); ++i)
-        items.push_back({texts_[i].page, texts_[i].y, false, i});
-    for (std::size_t i = 0; i < rules_.size(); ++i)
-        items.push_back({rules_[i].page, rules_[i].y1, true, i});
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item &a, const Item &b) { return a.page != b.page ? a.page < b.page : a.y < b.y; });
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        if (texts_[i].page == page)
+            items.push_back({texts_[i].y, false, i});
+    }
+    for (std::size_t i = 0; i < rules_.size(); ++i) {
+        if (rules_[i].page == page)
+            items.push_back({rules_[i].y1, true, i});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.y < b.y; });
+
+    std::vector<Row> rows;
+    for (const Item &item : items) {
+        const bool joins = !rows.empty() && rows.back().rule == item.rule &&
+                           (item.rule ? std::abs(item.y - rows.back().y) < 1 : item.y - rows.back().y < h / 3);
+        if (!joins)
+            rows.push_back({item.y, item.rule, QString()});
+        Row &row = rows.back();
+        if (item.rule) {
+            const RuleRun &r = rules_[item.index];
+            const QChar mark = r.style == LineStyle::Dotted ? QLatin1Char('.')
+                               : r.width >= 5               ? QLatin1Char('=')
+                                                            : QLatin1Char('-');
+            const int from = column(std::min(r.x1, r.x2));
+            const int to = std::max(from + 1, column(std::max(r.x1, r.x2)));
+            row.put(from, QString(to - from, mark));
+            continue;
+        }
+        const TextRun &t = texts_[item.index];
+        const int length = static_cast<int>(t.text.size());
+        int start = column(t.x);
+        if (t.anchor == Anchor::Right)
+            start = column(t.x + t.width) - length;
+        else if (t.anchor == Anchor::Centre)
+            start = column(t.x + t.width / 2) - length / 2;
+        const QString shown = t.bold ? QLatin1Char('*') + t.text + QLatin1Char('*') : t.text;
+        row.put(row.placeFor(t.bold ? start - 1 : start, static_cast<int>(shown.size())), shown);
+    }
 
     QStringList out;
-    const auto renderPage = [&](int page) {
-        std::vector<Row> rows;
-        for (const Item &item : items) {
-            if (item.page != page)
-                continue;
-            const bool joins = !rows.empty() && rows.back().rule == item.rule &&
-                               (item.rule ? std::abs(item.y - rows.back().y) < 1 : item.y - rows.back().y < h / 3);
-            if (!joins)
-                rows.push_back({item.y, item.rule, QString()});
-            Row &row = rows.back();
-            if (item.rule) {
-                const RuleRun &r = rules_[item.index];
-                const QChar mark = r.style == LineStyle::Dotted ? QLatin1Char('.')
-                                   : r.width >= 5               ? QLatin1Char('=')
-                                                                : QLatin1Char('-');
-                const int from = column(std::min(r.x1, r.x2));
-                const int to = std::max(from + 1, column(std::max(r.x1, r.x2)));
-                row.put(from, QString(to - from, mark));
-                continue;
-            }
-            const TextRun &t = texts_[item.index];
-            const int length = static_cast<int>(t.text.size());
-            int start = column(t.x);
-            if (t.anchor == Anchor::Right)
-                start = column(t.x + t.width) - length;
-            else if (t.anchor == Anchor::Centre)
-                start = column(t.x + t.width / 2) - length / 2;
-            const QString shown = t.bold ? QLatin1Char('*') + t.text + QLatin1Char('*') : t.text;
-            row.put(row.placeFor(t.bold ? start - 1 : start, static_cast<int>(shown.size())), shown);
-        }
-        double lastY = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            // Blank lines at the top of a page count from its top edge.
-            const double gap = i == 0 ? rows[i].y + h : rows[i].y - lastY;
-            const long blanks = std::max(0L, std::lround(gap / h) - 1);
-            for (long b = 0; b < blanks; ++b)
-                out << QString();
-            QString line = rows[i].chars;
-            while (line.endsWith(QLatin1Char(' ')))
-                line.chop(1);
-            out << line;
-            lastY = rows[i].y;
-        }
-    };
+    double lastY = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // Blank lines at the top of a page count from its top edge.
+        const double gap = i == 0 ? rows[i].y + h : rows[i].y - lastY;
+        const long blanks = std::max(0L, std::lround(gap / h) - 1);
+        for (long b = 0; b < blanks; ++b)
+            out << QString();
+        QString line = rows[i].chars;
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        out << line;
+        lastY = rows[i].y;
+    }
+    return out;
+}
 
+QStringList RecordingSurface::RenderLines() const
+{
+    QStringList out;
     int page = 1;
-    renderPage(page);
+    out << renderPage(page);
     for (const QString &command : commands_) {
         if (command == QLatin1String("new page")) {
-            out << QStringLiteral("<<new page>>");
-            renderPage(++page);
+            out << NewPageMark;
+            out << renderPage(++page);
         } else if (command == QLatin1String("end")) {
-            out << QStringLiteral("<<end of document>>");
+            out << EndMark;
         } else {
-            out << QStringLiteral("<<discarded>>");
+            out << DiscardMark;
         }
     }
     return out;

@@ -4,6 +4,7 @@
 #include "reports/Surface.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace tarvo {
@@ -52,12 +53,22 @@ public:
     QStringList RenderLines() const;
     QString Render() const { return RenderLines().join(QLatin1Char('\n')) + QLatin1Char('\n'); }
 
+    // From now on each finished page is rendered, handed to the sink with the command that
+    // ended it, and forgotten, so a long report needs the memory of one page. A discarded
+    // document hands over only "<<discarded>>", with discarded set.
+    using PageSink = std::function<void(const QStringList &lines, bool discarded)>;
+    void StreamPages(PageSink sink);
+
 protected:
     void drawText(double x, double y, const QString &text, Anchor anchor) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
     void startPage() override;
 
 private:
+    QStringList renderPage(int page) const;
+    void flushPage(const QString &command);
+
+    PageSink sink_;
     double width_, height_;
     int page_ = 1;
     std::vector<TextRun> texts_;

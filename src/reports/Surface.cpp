@@ -67,47 +67,60 @@ Surface::Surface() : font_(ReportFont(QString(), 10)) {}
 void Surface::SetFontName(const QString &name)
 {
     font_.setFamily(name);
+    fontChanged();
 }
 
 void Surface::SetFontSize(double points)
 {
     font_.setPointSizeF(points);
+    fontChanged();
 }
 
 void Surface::SetFontBold(bool on)
 {
     font_.setBold(on);
+    fontChanged();
 }
 
 void Surface::SetFontItalic(bool on)
 {
     font_.setItalic(on);
+    fontChanged();
 }
 
 void Surface::SetFontUnderline(bool on)
 {
     font_.setUnderline(on);
+    fontChanged();
 }
 
 void Surface::SetFontStrikethrough(bool on)
 {
     font_.setStrikeOut(on);
+    fontChanged();
+}
+
+const QFontMetricsF &Surface::metrics() const
+{
+    if (!metrics_)
+        metrics_ = &metricsFor(font_);
+    return *metrics_;
 }
 
 double Surface::TextWidth(const QString &text) const
 {
-    return metricsFor(font_).horizontalAdvance(text);
+    return metrics().horizontalAdvance(text);
 }
 
 double Surface::TextHeight(const QString &text) const
 {
     const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
-    return metricsFor(font_).height() * lines;
+    return metrics().height() * lines;
 }
 
 double Surface::TextAscent() const
 {
-    return metricsFor(font_).ascent();
+    return metrics().ascent();
 }
 
 void Surface::Print(const QString &text, Anchor anchor)

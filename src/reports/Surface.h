@@ -4,6 +4,7 @@
 #include "shell/Currency.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 namespace tarvo {
@@ -115,7 +116,11 @@ protected:
     virtual void startPage() = 0;
 
 private:
+    const QFontMetricsF &metrics() const;
+    void fontChanged() { metrics_ = nullptr; }
+
     QFont font_;
+    mutable const QFontMetricsF *metrics_ = nullptr;
     double x_ = 0;
     double y_ = 0;
     int lineWidth_ = 1;

@@ -108,7 +108,7 @@ TEST_P(GoldenReport, MatchesItsGoldenFile)
     const test::ReportLedger ledger = Build(c.ledger);
     RecordingSurface surface(ReportWidth, c.pageHeight);
     {
-        PrintJob job(surface, PrintOptions{QStringLiteral("DejaVu Sans"), 100}, QStringLiteral("Harbour Test Bakery"));
+        PrintJob job(surface, test::FixtureOptions(), QStringLiteral("Harbour Test Bakery"));
         c.draw(job, RequireLedger(), ledger);
         job.EndDocument();
     }

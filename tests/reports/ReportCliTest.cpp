@@ -2,8 +2,11 @@
 // tarvo-cli report, run as the built program on the fixture ledger.
 #include "ReportFixture.h"
 #include "ledger/ControlCore.h"
+#include "ledger/Database.h"
+#include "ledger/IO.h"
 #include "ledger/ProcessHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -90,6 +93,19 @@ TEST_F(ReportCommand, WritesAPdfFile)
     for (const char *expected : {"Harbour Test Bakery", "BALANCE SHEET", "MARCH 31, 2026", "TOTAL ASSETS",
                                  "PRIOR YEARS' PROFIT OR (LOSS)", "TOTAL LIABILITIES AND EQUITY", "11,244.75"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST_F(ReportCommand, AReportThatCannotFinishWritesNoFile)
+{
+    Build();
+    RequireLedger()->execute(QStringLiteral("UPDATE Accounts SET Category = 99 WHERE Number = 3950"));
+    for (const QString &format : {QStringLiteral("text"), QStringLiteral("pdf")}) {
+        const QString out = env.file(QStringLiteral("balance.") + format);
+        const test::RunResult r = report({"balance", "--format", format, "--output", out});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.contains("Fatal error 27: Couldn't find a category")) << r.err.toStdString();
+        EXPECT_EQ(QDir(env.path()).entryList(QDir::Files | QDir::Hidden).filter("balance"), QStringList());
+    }
 }
 
 TEST_F(ReportCommand, RefusesWhatItCannotDo)

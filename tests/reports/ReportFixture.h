@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "reports/PrintJob.h"
 #include "support/LedgerFixture.h"
 #include "support/ScriptedUserInterface.h"
 
@@ -63,5 +64,13 @@ protected:
 
 // The moment the fixture calls "now".
 QDateTime FixtureNow();
+
+// Print choices for the tests: DejaVu Sans, the default page limit, the default printer.
+inline PrintOptions FixtureOptions()
+{
+    PrintOptions options;
+    options.fontName = QStringLiteral("DejaVu Sans");
+    return options;
+}
 
 } // namespace tarvo::test

@@ -144,7 +144,7 @@ TEST_F(ReportSources, ALineOfAMissingAccountDiscardsTheJobBeforeTheFatalExit)
 
     RecordingSurface recording;
     {
-        PrintJob job(recording, PrintOptions{QStringLiteral("DejaVu Sans"), 100}, QString());
+        PrintJob job(recording, test::FixtureOptions(), QString());
         try {
             PrintPostingReport(job, db, Jan1, Mar31);
             FAIL() << "no fatal exit";
@@ -158,7 +158,7 @@ TEST_F(ReportSources, ALineOfAMissingAccountDiscardsTheJobBeforeTheFatalExit)
     const QString target = env.file(QStringLiteral("posting.pdf"));
     {
         PdfSurface pdf(target, ReportPageLayout(Paper::Letter), QStringLiteral("Posting Report"));
-        PrintJob job(pdf, PrintOptions{QStringLiteral("DejaVu Sans"), 100}, QString());
+        PrintJob job(pdf, test::FixtureOptions(), QString());
         EXPECT_THROW(PrintPostingReport(job, db, Jan1, Mar31), test::FatalExit);
     }
     EXPECT_FALSE(QFileInfo::exists(target));
@@ -172,7 +172,7 @@ TEST_F(ReportSources, AStatementWhoseCategoryIsGoneEndsTheProgramWithNothingPrin
     const auto db = RequireLedger();
     db->execute(QStringLiteral("DELETE FROM Categories WHERE ID = 2"));
     RecordingSurface recording;
-    PrintJob job(recording, PrintOptions{QStringLiteral("DejaVu Sans"), 100}, QString());
+    PrintJob job(recording, test::FixtureOptions(), QString());
     try {
         DrawReport(job, db, {ReportKind::BalanceSheet, {Jan1, QDate(2026, 3, 1), Mar31}, false, false});
         FAIL() << "no fatal exit";
@@ -202,7 +202,7 @@ TEST_F(ReportSources, ACancelledReportIsDiscarded)
     const QString target = env.file(QStringLiteral("cancelled.pdf"));
     {
         PdfSurface pdf(target, ReportPageLayout(Paper::A4), QStringLiteral("Posting Report"));
-        PrintJob job(pdf, PrintOptions{QStringLiteral("DejaVu Sans"), 100}, QString());
+        PrintJob job(pdf, test::FixtureOptions(), QString());
         CancelAfter cancel(5);
         job.SetProgress(&cancel);
         EXPECT_THROW(PrintPostingReport(job, RequireLedger(), Jan1, Mar31), ReportCancelled);
@@ -222,7 +222,7 @@ TEST_F(ReportSources, APdfReplacesItsTargetOnlyWhenWhole)
         // report's width.
         EXPECT_EQ(pdf.ScaleWidth(), ReportWidth);
         EXPECT_NEAR(pdf.ScaleHeight(), 16118.0 * ReportWidth / 11186, 20);
-        PrintJob job(pdf, PrintOptions{QStringLiteral("DejaVu Sans"), 100}, QStringLiteral("Harbour Test Bakery"));
+        PrintJob job(pdf, test::FixtureOptions(), QStringLiteral("Harbour Test Bakery"));
         DrawReport(job, RequireLedger(), {ReportKind::TrialBalance, {Jan1, QDate(2026, 3, 1), Mar31}, false, false});
         EXPECT_EQ(test::FileBytes(target), "old"); // still drawing: the target is untouched
         job.EndDocument();

@@ -13,8 +13,10 @@
 #include "reports/ReportRunner.h"
 #include "shell/Settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 
 namespace tarvo::cli {
 
@@ -103,20 +105,47 @@ Paper paperOf(const CliArgs &args)
     throw CliError(QStringLiteral("--paper: a4 or letter, not ") + args.value(QStringLiteral("paper")));
 }
 
-void writeText(const QString &text, const QString &output)
-{
-    const QByteArray bytes = text.toUtf8();
-    if (output.isEmpty()) {
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-        return;
+// Plain text, page by page as the report is drawn, to stdout or to a file that gets its
+// name only when the report is whole.
+class TextOutput {
+public:
+    explicit TextOutput(const QString &output)
+    {
+        if (output.isEmpty())
+            return;
+        pending_.emplace(output);
+        file_.setFileName(pending_->path());
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw CliError(QStringLiteral("Can't write ") + output + QStringLiteral(": ") + file_.errorString());
     }
-    PendingFile file(output);
-    QFile out(file.path());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        throw CliError(QStringLiteral("Can't write ") + output + QStringLiteral(": ") + out.errorString());
-    out.close();
-    file.commit();
-}
+    void write(const QStringList &lines, bool discarded)
+    {
+        if (discarded) {
+            if (pending_) {
+                file_.close();
+                pending_->abandon();
+            }
+            return;
+        }
+        const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        if (!pending_)
+            std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+        else if (file_.write(bytes) != bytes.size())
+            throw CliError(QStringLiteral("Can't write ") + pending_->target() + QStringLiteral(": ") +
+                           file_.errorString());
+    }
+    void finish()
+    {
+        if (!pending_)
+            return;
+        file_.close();
+        pending_->commit();
+    }
+
+private:
+    std::optional<PendingFile> pending_;
+    QFile file_;
+};
 
 int runReport(const CliArgs &args)
 {
@@ -159,11 +188,13 @@ int runReport(const CliArgs &args)
 
         if (format == QLatin1String("text")) {
             const QSizeF page = ReportPageTwips(layout);
+            TextOutput text(output);
             RecordingSurface surface(page.width(), page.height());
+            surface.StreamPages([&](const QStringList &lines, bool discarded) { text.write(lines, discarded); });
             PrintJob job(surface, options, control.CompanyName());
             DrawReport(job, db, choice);
             job.EndDocument();
-            writeText(surface.Render(), output);
+            text.finish();
             return 0;
         }
         PdfSurface surface(output, layout, ReportName(choice));
