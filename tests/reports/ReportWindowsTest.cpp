@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +48,14 @@ QStringList selectedTexts(const QListWidget *list)
             out << list->item(i)->text();
     }
     return out;
+}
+
+// With TARVO_SCREENS=DIR, a picture of the window for looking at.
+void keepPicture(QWidget *window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("TARVO_SCREENS");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png")));
 }
 
 void click(QListWidget *list, const QString &text, Qt::KeyboardModifiers modifiers = {})
@@ -103,6 +112,7 @@ TEST_F(PrinterSetup, ListsThePrintersAndThePdfEntryButNeverTheRenderingSubsystem
     EXPECT_EQ(selectedTexts(fonts()), QStringList({"DejaVu Sans"}));
     EXPECT_TRUE(itemTexts(fonts()).contains("DejaVu Serif"));
     EXPECT_EQ(limit()->text(), "100");
+    keepPicture(window.get(), "printer-setup");
 }
 
 TEST_F(PrinterSetup, OkSavesTheChoicesAndPutsThemInForce)
@@ -248,6 +258,7 @@ TEST_F(ReportsWindow, OffersTheOpenYearsAndTodaysMonth)
     EXPECT_EQ(selectedTexts(years()), QStringList({"2026"}));
     EXPECT_EQ(itemTexts(months()), QStringList({"2026 - January", "2026 - February", "2026 - March"}));
     EXPECT_EQ(selectedTexts(months()), QStringList({"2026 - March"}));
+    keepPicture(window.get(), "reports");
     click(years(), QStringLiteral("2025"));
     EXPECT_EQ(itemTexts(months()).size(), 12);
     EXPECT_EQ(selectedTexts(months()), QStringList());
