@@ -4,6 +4,7 @@
 #include "chart/ChartWidgets.h"
 #include "reports/PrinterSurface.h"
 #include "reports/Surface.h"
+#include "shell/Clock.h"
 #include "shell/Settings.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
@@ -212,8 +213,9 @@ void GetPrinter::on_TestPageButton_clicked()
         test.fontName = chosenFont();
     const QString printer = test.printerName.isEmpty() ? DefaultPrinterName() : test.printerName;
     try {
-        const auto surface =
-            OpenPrinterSurface(printer, QStringLiteral("Test Page"), QStringLiteral("Test Page.pdf"), this);
+        const auto surface = OpenPrinterSurface(
+            printer, QStringLiteral("Test Page"),
+            QStringLiteral("Test Page ") + Clock::Today().toString(Qt::ISODate) + QStringLiteral(".pdf"), this);
         if (!surface)
             return;
         PrintJob job(*surface, test, QString());

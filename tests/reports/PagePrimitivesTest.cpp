@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace tarvo;
 
@@ -148,7 +149,7 @@ protected:
     void TearDown() override { Clock::Reset(); }
     test::ScriptedUserInterface ui;
     RecordingSurface surface;
-    PrintOptions options{Font, 100};
+    PrintOptions options{Font, 100, QString()};
 };
 
 TEST_F(PrintJobTest, EveryPageHeaderShowsTheMomentTheJobBegan)
@@ -206,6 +207,33 @@ TEST_F(PrintJobTest, AJobLeftUnfinishedIsDiscarded)
         job.PrintPageHeader(QStringLiteral("TITLE"), 0);
     }
     EXPECT_EQ(surface.commands(), QStringList({"discard"}));
+}
+
+TEST_F(PrintJobTest, TheTestPageIsARulerUpFromTheFootOfThePage)
+{
+    PrintJob job(surface, options, QString());
+    PrintTestPage(job);
+    job.EndDocument();
+    ASSERT_EQ(surface.rules().size(), 30u);
+    std::map<int, double> lengths;
+    for (const auto &r : surface.rules()) {
+        EXPECT_EQ(r.x1, 5460);
+        lengths[static_cast<int>(surface.ScaleHeight() - r.y1)] = r.x2 - r.x1;
+    }
+    EXPECT_EQ(lengths[100], 100);
+    EXPECT_EQ(lengths[500], 200);
+    EXPECT_EQ(lengths[1000], 300);
+    EXPECT_EQ(lengths[3000], 300);
+    QStringList labels;
+    for (const auto &t : surface.texts()) {
+        labels << t.text;
+        EXPECT_DOUBLE_EQ(t.x + t.width, 5360);
+        EXPECT_EQ(t.size, 8);
+        // Centred on its tick.
+        EXPECT_NEAR(t.y + surface.TextHeight() / 2, surface.ScaleHeight() - t.text.toInt(), 1);
+    }
+    EXPECT_EQ(labels, QStringList({"500", "1000", "1500", "2000", "2500", "3000"}));
+    EXPECT_EQ(surface.commands(), QStringList({"end"}));
 }
 
 TEST(ReportTitle, NamesTheMonthOrTheRange)
