@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cups/cups.h>
 
 namespace tarvo {
@@ -17,13 +18,17 @@ namespace {
 constexpr int TwipResolution = 1440;
 const QString RenderingSubsystem = QStringLiteral("Rendering Subsystem");
 
-// The printer's paper, portrait, as its queue describes it.
+// The printer's paper, portrait, as its queue describes it, with at least the quarter-inch
+// margins of a PDF file (a virtual printer may claim it can print to the very edge).
 QPageLayout printerLayout(const QPrinterInfo &info)
 {
     QPrinter probe(info, QPrinter::HighResolution);
-    QPageLayout layout = probe.pageLayout();
-    layout.setOrientation(QPageLayout::Portrait);
-    return layout;
+    const QPageLayout queue = probe.pageLayout();
+    const QMarginsF least = ReportPageLayout(Paper::Letter).margins(QPageLayout::Inch);
+    const QMarginsF own = queue.margins(QPageLayout::Inch);
+    const QMarginsF margins(std::max(own.left(), least.left()), std::max(own.top(), least.top()),
+                            std::max(own.right(), least.right()), std::max(own.bottom(), least.bottom()));
+    return QPageLayout(queue.pageSize(), QPageLayout::Portrait, margins, QPageLayout::Inch);
 }
 
 std::unique_ptr<QPrinter> printerFor(const QString &name)

@@ -3,6 +3,7 @@
 
 #include "chart/ChartWidgets.h"
 #include "ledger/ControlCore.h"
+#include "ledger/DbError.h"
 #include "ledger/IO.h"
 #include "ledger/TransactionCore.h"
 #include "reports/PrintCommand.h"
@@ -111,7 +112,11 @@ void Reports::createControls()
 void Reports::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    activate();
+    try {
+        activate();
+    } catch (const DbError &e) {
+        ShowCritical(e.numbered());
+    }
 }
 
 void Reports::activate()
