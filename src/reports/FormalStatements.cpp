@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
-#include "ledger/General.h"
+#include "ledger/FiscalYears.h"
 #include "reports/FinancialStatements.h"
 #include "reports/JobGuard.h"
 #include "reports/Surface.h"
@@ -150,7 +150,7 @@ void PrintFormalBalanceSheet(PrintJob &job, const std::shared_ptr<Database> &db,
     RunGuarded(job, BalanceCategoryMissing, [&] {
         AccountCore accounts(db);
         accounts.SumAllAccounts(QDate(), dates.first, dates.last, false);
-        const Currency prior = ProfitBefore(dates.fyStart);
+        const Currency prior = ProfitBefore(db, dates.fyStart);
         ControlCore control(db);
         const int profitAndLoss = control.PLAccount();
         const QString company = control.CompanyName();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/GetPrinter.h"
 
-#include "chart/ChartWidgets.h"
 #include "reports/PrinterSurface.h"
 #include "reports/Surface.h"
 #include "shell/Clock.h"
@@ -51,20 +50,21 @@ QStringList scalableFonts()
 
 } // namespace
 
-PrintOptions LoadPrintOptions()
+QString SelectStartupPrinter()
 {
-    PrintOptions options;
     const QString remembered = Settings::PrinterName();
-    if (remembered.isEmpty())
-        Settings::SetPrinterName(DefaultPrinterName());
-    else if (IsKnownPrinter(remembered))
-        options.printerName = remembered;
-    options.fontName = Settings::FontName();
-    options.pageLimit = Settings::PageLimit();
-    return options;
+    if (remembered.isEmpty()) {
+        // Only a real printer is remembered, so one installed later still becomes the default.
+        const QString fallback = DefaultPrinterName();
+        if (fallback == PdfFilePrinter)
+            return QString();
+        Settings::SetPrinterName(fallback);
+        return fallback;
+    }
+    return IsKnownPrinter(remembered) ? remembered : QString();
 }
 
-GetPrinter::GetPrinter(PrintOptions &options, QWidget *parent) : QDialog(parent), Options(options)
+GetPrinter::GetPrinter(PrintSettings &options, QWidget *parent) : QDialog(parent), Options(options)
 {
     setObjectName(QStringLiteral("GetPrinter"));
     setWindowTitle(QStringLiteral("Printer Setup"));
@@ -126,7 +126,7 @@ void GetPrinter::activate()
     QApplication::processEvents();
     QString chosen = Settings::PrinterName();
     if (chosen.isEmpty())
-        chosen = Options.printerName.isEmpty() ? DefaultPrinterName() : Options.printerName;
+        chosen = Options.Printer.isEmpty() ? DefaultPrinterName() : Options.Printer;
     PrinterList->clear();
     PrinterList->addItems(InstalledPrinters());
     PrinterList->addItem(PdfFilePrinter);
@@ -134,7 +134,7 @@ void GetPrinter::activate()
         selectExactly(PrinterList, chosen);
     // A report font not chosen yet: the system's own font is the one in force.
     RememberedFont =
-        Options.fontName.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : Options.fontName;
+        Options.FontName.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : Options.FontName;
     fillFontList();
     PageLimitBox->setText(Settings::Get(Settings::Printer, PageLimitKey, QStringLiteral("100")));
     ListsFilled = true;
@@ -182,7 +182,7 @@ int GetPrinter::MaxPageLimit(const QString &printerName)
 void GetPrinter::on_OKButton_clicked()
 {
     const QString printer = chosenPrinter();
-    const int maxLimit = MaxPageLimit(printer.isEmpty() ? Options.printerName : printer);
+    const int maxLimit = MaxPageLimit(printer.isEmpty() ? Options.Printer : printer);
     bool whole = false;
     const QString limitText = PageLimitBox->text().trimmed();
     const int limit = limitText.toInt(&whole);
@@ -197,21 +197,21 @@ void GetPrinter::on_OKButton_clicked()
     Settings::SetPrinterName(printer);
     Settings::SetFontName(chosenFont());
     if (!printer.isEmpty())
-        Options.printerName = printer;
+        Options.Printer = printer;
     if (!chosenFont().isEmpty())
-        Options.fontName = chosenFont();
-    Options.pageLimit = limit;
+        Options.FontName = chosenFont();
+    Options.PageLimit = limit;
     accept();
 }
 
 void GetPrinter::on_TestPageButton_clicked()
 {
-    PrintOptions test = Options;
+    PrintSettings test = Options;
     if (!chosenPrinter().isEmpty())
-        test.printerName = chosenPrinter();
+        test.Printer = chosenPrinter();
     if (!chosenFont().isEmpty())
-        test.fontName = chosenFont();
-    const QString printer = test.printerName.isEmpty() ? DefaultPrinterName() : test.printerName;
+        test.FontName = chosenFont();
+    const QString printer = test.Printer.isEmpty() ? DefaultPrinterName() : test.Printer;
     try {
         const auto surface = OpenPrinterSurface(
             printer, QStringLiteral("Test Page"),

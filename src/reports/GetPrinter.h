@@ -19,7 +19,7 @@ class GetPrinter : public QDialog {
     Q_OBJECT
 public:
     // options: the run's print choices, which OK updates.
-    explicit GetPrinter(PrintOptions &options, QWidget *parent = nullptr);
+    explicit GetPrinter(PrintSettings &options, QWidget *parent = nullptr);
 
     // The largest page limit the printer's paper takes: half the page's height.
     static int MaxPageLimit(const QString &printerName);
@@ -39,7 +39,7 @@ private:
     QString chosenPrinter() const;
     QString chosenFont() const;
 
-    PrintOptions &Options;
+    PrintSettings &Options;
     bool Activated = false;
     bool ListsFilled = false;
     QString RememberedFont;
@@ -55,9 +55,9 @@ private:
     QPushButton *TestPageButton;
 };
 
-// Start-up's printer steps: the remembered printer when it is installed (else the system's
-// default stays); with none remembered, the default printer's name is remembered now; the
-// print font and the page limit from the settings.
-PrintOptions LoadPrintOptions();
+// Start-up's printer step: the remembered printer when it is installed (or the PDF entry);
+// else the system's default stays (empty). With none remembered, the default printer's
+// name is remembered now, when the machine has one.
+QString SelectStartupPrinter();
 
 } // namespace tarvo

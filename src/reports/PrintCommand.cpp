@@ -2,7 +2,7 @@
 #include "reports/PrintCommand.h"
 
 #include "ledger/ControlCore.h"
-#include "ledger/DbError.h"
+#include "ledger/Refusal.h"
 #include "reports/PrinterSurface.h"
 #include "shell/UserInterface.h"
 
@@ -47,33 +47,34 @@ bool PrintProgress::Update(long long done, long long total)
     return !dialog_->wasCanceled();
 }
 
-bool PrintDocument(QWidget *parent, const PrintOptions &options, const QString &title, const QString &defaultFileName,
+bool PrintDocument(QWidget *parent, const PrintSettings &options, const QString &title, const QString &defaultFileName,
                    const std::function<void(PrintJob &)> &draw)
 {
     if (!BeginPrintJob(options))
         return false;
-    const QString printer = options.printerName.isEmpty() ? DefaultPrinterName() : options.printerName;
-    try {
-        const std::unique_ptr<PainterSurface> surface = OpenPrinterSurface(printer, title, defaultFileName, parent);
-        if (!surface)
-            return false;
-        BusyCursor busy;
-        PrintProgress progress(parent, title);
-        PrintJob job(*surface, options, ControlCore().CompanyName());
-        job.SetProgress(&progress);
-        draw(job);
-        job.EndDocument();
-        if (!surface->Delivered() && printer == PdfFilePrinter)
-            Inform(QStringLiteral("There is nothing to print for that period; no file was written."));
-        return surface->Delivered();
-    } catch (const ReportCancelled &) {
-        return false;
-    } catch (const PrintFailed &e) {
-        ShowCritical(e.text);
-    } catch (const DbError &e) {
-        ShowCritical(e.numbered());
-    }
-    return false;
+    const QString printer = options.Printer.isEmpty() ? DefaultPrinterName() : options.Printer;
+    bool delivered = false;
+    // Engine errors and refusals are the command's one message; the job is discarded first.
+    RunCommand([&] {
+        try {
+            const std::unique_ptr<PainterSurface> surface = OpenPrinterSurface(printer, title, defaultFileName, parent);
+            if (!surface)
+                return;
+            BusyCursor busy;
+            PrintProgress progress(parent, title);
+            PrintJob job(*surface, options, ControlCore().CompanyName());
+            job.SetProgress(&progress);
+            draw(job);
+            job.EndDocument();
+            delivered = surface->Delivered();
+            if (!delivered && printer == PdfFilePrinter)
+                Inform(QStringLiteral("There is nothing to print for that period; no file was written."));
+        } catch (const ReportCancelled &) {
+        } catch (const PrintFailed &e) {
+            ShowCritical(e.text);
+        }
+    });
+    return delivered;
 }
 
 } // namespace tarvo

@@ -30,7 +30,7 @@ private:
 // check, the surface (the PDF entry asks for a file name), the busy pointer and progress,
 // and the one message for a failure. A report that fails or is cancelled prints nothing.
 // Returns whether a document went out.
-bool PrintDocument(QWidget *parent, const PrintOptions &options, const QString &title, const QString &defaultFileName,
+bool PrintDocument(QWidget *parent, const PrintSettings &options, const QString &title, const QString &defaultFileName,
                    const std::function<void(PrintJob &)> &draw);
 
 } // namespace tarvo

@@ -15,16 +15,16 @@ constexpr double StampRightMargin = 1020;
 constexpr double BaselineShift = 30;
 } // namespace
 
-bool BeginPrintJob(const PrintOptions &options)
+bool BeginPrintJob(const PrintSettings &options)
 {
-    if (options.fontName.isEmpty()) {
+    if (options.FontName.isEmpty()) {
         Inform(QStringLiteral("You must define a printer and a font."));
         return false;
     }
     return true;
 }
 
-PrintJob::PrintJob(Surface &surface, const PrintOptions &options, const QString &companyName)
+PrintJob::PrintJob(Surface &surface, const PrintSettings &options, const QString &companyName)
     : surface_(surface), options_(options), company_(companyName), stamp_(Clock::Now())
 {
 }
@@ -38,7 +38,7 @@ PrintJob::~PrintJob()
 void PrintJob::ResetPrinterFont()
 {
     Surface &s = surface_;
-    s.SetFontName(options_.fontName);
+    s.SetFontName(options_.FontName);
     s.SetFontBold(false);
     s.SetFontItalic(false);
     s.SetFontStrikethrough(false);
@@ -98,7 +98,7 @@ bool PrintJob::RoomForLines(double n, int limit, double top) const
 {
     const Surface &s = surface_;
     if (limit == 0)
-        limit = options_.pageLimit;
+        limit = options_.PageLimit;
     if (top < 0)
         top = s.CurrentY();
     const double h = std::round(s.TextHeight());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/PrintSettings.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -10,18 +12,9 @@ namespace tarvo {
 
 class Surface;
 
-// The print choices of the run: the font every report is printed in (empty: none chosen
-// yet, and reports refuse to print), the room kept free at the foot of each page, and the
-// printer reports go to (empty: the system's default).
-struct PrintOptions {
-    QString fontName;
-    int pageLimit = 100; // twips
-    QString printerName;
-};
-
 // "You must define a printer and a font." when no print font is chosen; false then, and
 // the report prints nothing.
-bool BeginPrintJob(const PrintOptions &options);
+bool BeginPrintJob(const PrintSettings &options);
 
 // The user cancelled a report while it printed.
 struct ReportCancelled : std::runtime_error {
@@ -43,7 +36,7 @@ public:
 // way leaves nothing on the printer or in a file.
 class PrintJob {
 public:
-    PrintJob(Surface &surface, const PrintOptions &options, const QString &companyName);
+    PrintJob(Surface &surface, const PrintSettings &options, const QString &companyName);
     ~PrintJob();
     PrintJob(const PrintJob &) = delete;
     PrintJob &operator=(const PrintJob &) = delete;
@@ -51,7 +44,7 @@ public:
     Surface &surface() const { return surface_; }
     int PageCounter() const { return pageCounter_; }
     const QDateTime &PrintStamp() const { return stamp_; }
-    const PrintOptions &options() const { return options_; }
+    const PrintSettings &options() const { return options_; }
 
     // The print font, regular, at the top left.
     void ResetPrinterFont();
@@ -78,7 +71,7 @@ public:
 
 private:
     Surface &surface_;
-    PrintOptions options_;
+    PrintSettings options_;
     QString company_;
     QDateTime stamp_;
     int pageCounter_ = 0;

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/Reports.h"
 
-#include "chart/ChartWidgets.h"
 #include "ledger/ControlCore.h"
-#include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "ledger/Refusal.h"
 #include "ledger/TransactionCore.h"
 #include "reports/PrintCommand.h"
 #include "shell/Clock.h"
@@ -38,7 +37,7 @@ const char *const OptionCaptions[] = {"Posting Report", "Transaction Report", "I
 
 } // namespace
 
-Reports::Reports(const PrintOptions &options, QWidget *parent) : QDialog(parent), Options(options)
+Reports::Reports(const PrintSettings &options, QWidget *parent) : QDialog(parent), Options(options)
 {
     setObjectName(QStringLiteral("Reports"));
     setWindowTitle(QStringLiteral("Reports"));
@@ -112,23 +111,15 @@ void Reports::createControls()
 void Reports::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    try {
-        activate();
-    } catch (const DbError &e) {
-        ShowCritical(e.numbered());
-    }
+    RunCommand([this] { activate(); });
 }
 
 void Reports::activate()
 {
-    if (Control->PLAccount() == 0) {
-        Apologize(QStringLiteral("You must define a Profit and Loss Account"));
-        return;
-    }
-    if (Control->IncomeSummaryAccount() == 0) {
-        Apologize(QStringLiteral("You must define an Income Summary Account"));
-        return;
-    }
+    if (Control->PLAccount() == 0)
+        throw Refusal(QStringLiteral("You must define a Profit and Loss Account"), Refusal::Box::Sorry);
+    if (Control->IncomeSummaryAccount() == 0)
+        throw Refusal(QStringLiteral("You must define an Income Summary Account"), Refusal::Box::Sorry);
     if (ListsFilled)
         return;
     ListsFilled = true;

@@ -29,7 +29,7 @@ class Reports : public QDialog {
     Q_OBJECT
 public:
     // On the remembered ledger; options: the run's print choices.
-    explicit Reports(const PrintOptions &options, QWidget *parent = nullptr);
+    explicit Reports(const PrintSettings &options, QWidget *parent = nullptr);
     ~Reports() override;
 
     // The report the options choose (1 to 5).
@@ -54,7 +54,7 @@ private:
     void fillMonths(int year);
     void print(const ReportChoice &choice);
 
-    const PrintOptions &Options;
+    const PrintSettings &Options;
     std::unique_ptr<TransactionCore> Transactions;
     std::unique_ptr<ControlCore> Control;
     std::optional<PeriodChoices> Choices;

@@ -4,7 +4,7 @@
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
 #include "ledger/ControlCore.h"
-#include "ledger/General.h"
+#include "ledger/FiscalYears.h"
 
 #include <cmath>
 
@@ -178,7 +178,7 @@ void BuildIncomeStatement(const std::shared_ptr<Database> &db, const ReportDates
 void BuildBalanceSheet(const std::shared_ptr<Database> &db, const ReportDates &dates, BalanceSheetSink &sink)
 {
     AccountCore(db).SumAllAccounts(QDate(), dates.first, dates.last, false);
-    const Currency prior = ProfitBefore(dates.fyStart);
+    const Currency prior = ProfitBefore(db, dates.fyStart);
     const int profitAndLoss = ControlCore(db).PLAccount();
     const std::vector<StatementAccount> list = SelectStatementAccounts(db, false, false);
     CategoryNames categories(db);
@@ -263,7 +263,7 @@ void BuildTrialBalance(const std::shared_ptr<Database> &db, const ReportDates &d
     // Balance-sheet accounts count from their first line, income accounts from the year's
     // start: with the earlier years' profit added, a balanced ledger totals zero.
     AccountCore(db).SumAllAccounts(dates.fyStart, dates.first, dates.last, true);
-    const Currency prior = ProfitBefore(dates.fyStart);
+    const Currency prior = ProfitBefore(db, dates.fyStart);
     const int profitAndLoss = ControlCore(db).PLAccount();
     const std::vector<StatementAccount> list = allAccounts(db);
     CategoryNames categories(db);

@@ -3,13 +3,11 @@
 
 #include "Version.h"
 #include "shell/AutomationIds.h"
-#include "shell/PrintSettings.h"
 #include "shell/Settings.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QPrinterInfo>
 
 namespace tarvo {
 
@@ -37,19 +35,6 @@ void RememberLedgerFromCommandLine(const QStringList &arguments)
         Settings::SetCurrentDatabase(QFileInfo(arguments[i]).absoluteFilePath());
         return;
     }
-}
-
-void SelectStartupPrinter()
-{
-    const QString stored = Settings::PrinterName();
-    if (stored.isEmpty()) {
-        const QString fallback = QPrinterInfo::defaultPrinterName();
-        if (!fallback.isEmpty())
-            Settings::SetPrinterName(fallback);
-        SelectedPrinter = fallback;
-        return;
-    }
-    SelectedPrinter = QPrinterInfo::availablePrinterNames().contains(stored) ? stored : QString();
 }
 
 } // namespace tarvo

@@ -29,9 +29,4 @@ private:
 // copy's ledger setting.
 void RememberLedgerFromCommandLine(const QStringList &arguments);
 
-// The start-up printer step: a stored printer name selects the installed printer of
-// that name (the system default stays when none matches); without one, the default
-// printer's name is stored, if the machine has a printer at all.
-void SelectStartupPrinter();
-
 } // namespace tarvo

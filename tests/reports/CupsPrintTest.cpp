@@ -8,6 +8,7 @@
 #include "reports/PrintCommand.h"
 #include "reports/ReportRunner.h"
 #include "reports/Reports.h"
+#include "support/WidgetProbe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,13 +25,6 @@ namespace {
 
 // Jobs go through filters and ghostscript; on a busy machine that takes a while.
 constexpr int PdfPatienceMs = 180000;
-
-template <typename T> T *child(const QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -70,7 +64,8 @@ protected:
 TEST_F(CupsPrinting, AStatementPrintedThroughTheChosenQueueArrivesWhole)
 {
     Build();
-    PrintOptions options = LoadPrintOptions();
+    PrintSettings options = LoadPrintSettings();
+    options.Printer = SelectStartupPrinter();
 
     // Printer Setup: the queue and a font.
     {
@@ -78,19 +73,12 @@ TEST_F(CupsPrinting, AStatementPrintedThroughTheChosenQueueArrivesWhole)
         setup.show();
         QApplication::setActiveWindow(&setup);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
-        auto *printers = child<QListWidget>(&setup, "PrinterList");
-        const auto found = printers->findItems(queue, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << queue.toStdString();
-        QTest::mouseClick(printers->viewport(), Qt::LeftButton, {}, printers->visualItemRect(found.front()).center());
-        auto *fonts = child<QListWidget>(&setup, "FontList");
-        const auto dejaVu = fonts->findItems(QStringLiteral("DejaVu Sans"), Qt::MatchExactly);
-        ASSERT_EQ(dejaVu.size(), 1);
-        fonts->scrollToItem(dejaVu.front());
-        QTest::mouseClick(fonts->viewport(), Qt::LeftButton, {}, fonts->visualItemRect(dejaVu.front()).center());
-        QTest::mouseClick(child<QPushButton>(&setup, "OKButton"), Qt::LeftButton);
+        test::ClickEntry(test::Child<QListWidget>(&setup, "PrinterList"), queue);
+        test::ClickEntry(test::Child<QListWidget>(&setup, "FontList"), QStringLiteral("DejaVu Sans"));
+        QTest::mouseClick(test::Child<QPushButton>(&setup, "OKButton"), Qt::LeftButton);
     }
-    ASSERT_EQ(options.printerName, queue);
-    ASSERT_EQ(options.fontName, "DejaVu Sans");
+    ASSERT_EQ(options.Printer, queue);
+    ASSERT_EQ(options.FontName, "DejaVu Sans");
 
     // A report that fails part way reaches no queue.
     const auto db = RequireLedger();
@@ -113,8 +101,8 @@ TEST_F(CupsPrinting, AStatementPrintedThroughTheChosenQueueArrivesWhole)
         reports.show();
         QApplication::setActiveWindow(&reports);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&reports));
-        QTest::mouseClick(child<QRadioButton>(&reports, "ReportOption3"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(&reports, "PrintButton"), Qt::LeftButton);
+        QTest::mouseClick(test::Child<QRadioButton>(&reports, "ReportOption3"), Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(&reports, "PrintButton"), Qt::LeftButton);
     }
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(" | ").toStdString();
 
@@ -127,8 +115,7 @@ TEST_F(CupsPrinting, AStatementPrintedThroughTheChosenQueueArrivesWhole)
                               << run(QStringLiteral("lpstat"),
                                      {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue})
                                      .toStdString();
-    const QString text =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfs.front(), QStringLiteral("-")});
+    const QString text = test::PdfText(pdfs.front());
     for (const char *expected :
          {"Harbour Test Bakery", "BALANCE SHEET For March, 2026", "Current Assets", "TOTAL ASSETS",
           "Prior Years Profit or Loss", "TOTAL LIABILITIES AND EQUITY", "11,244.75"})

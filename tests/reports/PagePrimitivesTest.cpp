@@ -149,7 +149,7 @@ protected:
     void TearDown() override { Clock::Reset(); }
     test::ScriptedUserInterface ui;
     RecordingSurface surface;
-    PrintOptions options{Font, 100, QString()};
+    PrintSettings options{Font, 100, QString()};
 };
 
 TEST_F(PrintJobTest, EveryPageHeaderShowsTheMomentTheJobBegan)
@@ -182,7 +182,7 @@ TEST_F(PrintJobTest, PageIsFullWhenLessThanTheLinesAndTheLimitRemain)
     const double h = std::round(surface.TextHeight());
     for (int n : {1, 4}) {
         // Room exactly when ScaleHeight - top - n*h >= h + limit.
-        const double lastTop = surface.ScaleHeight() - n * h - h - options.pageLimit;
+        const double lastTop = surface.ScaleHeight() - n * h - h - options.PageLimit;
         EXPECT_TRUE(job.RoomForLines(n, 0, lastTop)) << n;
         EXPECT_FALSE(job.RoomForLines(n, 0, lastTop + 1)) << n;
         surface.SetCurrentY(lastTop + 1);
@@ -193,7 +193,7 @@ TEST_F(PrintJobTest, PageIsFullWhenLessThanTheLinesAndTheLimitRemain)
 
 TEST_F(PrintJobTest, WithoutAPrintFontNothingStarts)
 {
-    EXPECT_FALSE(BeginPrintJob(PrintOptions{}));
+    EXPECT_FALSE(BeginPrintJob(PrintSettings{}));
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].kind, "information");
     EXPECT_EQ(ui.messages()[0].text, "You must define a printer and a font.");

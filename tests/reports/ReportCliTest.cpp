@@ -4,13 +4,13 @@
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/IO.h"
-#include "ledger/ProcessHelpers.h"
+#include "shell/Settings.h"
+#include "support/ProcessHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 using namespace tarvo;
 
@@ -39,15 +39,6 @@ QStringList fixedTime(QStringList lines)
     return lines;
 }
 
-QString pdfText(const QString &file)
-{
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        return QString();
-    const test::RunResult r = test::Run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    return r.out.join(QLatin1Char('\n'));
-}
-
 class ReportCommand : public test::ReportTest {
 protected:
     test::RunResult report(QStringList args)
@@ -61,6 +52,8 @@ protected:
 TEST_F(ReportCommand, PrintsAsTheWindowWouldAsText)
 {
     Build();
+    // The command reads FILE alone, whatever ledger the desktop program remembers.
+    Settings::SetCurrentDatabase(QString());
     // The latest month offered is the default; on Letter the text is the golden file's.
     for (const QStringList &args :
          {QStringList{"trial", "--paper", "letter"}, QStringList{"trial", "--months", "3", "--paper", "letter"}}) {
@@ -87,7 +80,7 @@ TEST_F(ReportCommand, WritesAPdfFile)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringList({QFileInfo(out).absoluteFilePath()}));
     ASSERT_TRUE(test::FileBytes(out).startsWith("%PDF"));
-    const QString text = pdfText(out);
+    const QString text = test::PdfText(out);
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     for (const char *expected : {"Harbour Test Bakery", "BALANCE SHEET", "MARCH 31, 2026", "TOTAL ASSETS",

@@ -8,6 +8,9 @@
 #include "ledger/IO.h"
 #include "ledger/TransactionCore.h"
 #include "shell/Clock.h"
+#include "support/ProcessHelpers.h"
+
+#include <QStandardPaths>
 
 namespace tarvo::test {
 
@@ -163,6 +166,14 @@ ReportLedger ReportTest::Build(const ReportLedgerOptions &o)
     }
     guard.commit();
     return l;
+}
+
+QString PdfText(const QString &file)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return QString();
+    return Run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")}).out.join(QLatin1Char('\n'));
 }
 
 } // namespace tarvo::test

@@ -4,25 +4,13 @@
 #include "reports/PrintJob.h"
 #include "support/LedgerFixture.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/TextPrinters.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <ostream>
-
-// Failure messages show texts as texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << "{\n";
-    for (const QString &t : texts)
-        *out << "  \"" << t.toStdString() << "\"\n";
-    *out << "}";
-}
 
 namespace tarvo::test {
 
@@ -65,11 +53,14 @@ protected:
 // The moment the fixture calls "now".
 QDateTime FixtureNow();
 
+// The text of a PDF file as pdftotext lays it out; empty when pdftotext is not installed.
+QString PdfText(const QString &file);
+
 // Print choices for the tests: DejaVu Sans, the default page limit, the default printer.
-inline PrintOptions FixtureOptions()
+inline PrintSettings FixtureOptions()
 {
-    PrintOptions options;
-    options.fontName = QStringLiteral("DejaVu Sans");
+    PrintSettings options;
+    options.FontName = QStringLiteral("DejaVu Sans");
     return options;
 }
 

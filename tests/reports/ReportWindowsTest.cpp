@@ -8,6 +8,8 @@
 #include "reports/PrinterSurface.h"
 #include "reports/Reports.h"
 #include "shell/Settings.h"
+#include "support/ListText.h"
+#include "support/WidgetProbe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,40 +17,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace tarvo;
 
 namespace {
-
-template <typename T = QWidget> T *child(const QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
-
-QStringList itemTexts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-QStringList selectedTexts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->isSelected())
-            out << list->item(i)->text();
-    }
-    return out;
-}
 
 // With TARVO_SCREENS=DIR, a picture of the window for looking at.
 void keepPicture(QWidget *window, const char *name)
@@ -56,14 +31,6 @@ void keepPicture(QWidget *window, const char *name)
     const QString folder = qEnvironmentVariable("TARVO_SCREENS");
     if (!folder.isEmpty())
         window->grab().save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png")));
-}
-
-void click(QListWidget *list, const QString &text, Qt::KeyboardModifiers modifiers = {})
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << text.toStdString();
-    list->scrollToItem(found.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(found.front()).center());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -78,7 +45,7 @@ protected:
         };
         Settings::SetPrinterName(QStringLiteral("Shop"));
         Settings::SetFontName(QStringLiteral("DejaVu Sans"));
-        options = PrintOptions{QStringLiteral("DejaVu Sans"), 100, QStringLiteral("Shop")};
+        options = PrintSettings{QStringLiteral("DejaVu Sans"), 100, QStringLiteral("Shop")};
     }
     void TearDown() override { PrinterNamesSource() = saved; }
     void open()
@@ -88,9 +55,9 @@ protected:
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    QListWidget *printers() const { return child<QListWidget>(window.get(), "PrinterList"); }
-    QListWidget *fonts() const { return child<QListWidget>(window.get(), "FontList"); }
-    QLineEdit *limit() const { return child<QLineEdit>(window.get(), "PageLimitBox"); }
+    QListWidget *printers() const { return test::Child<QListWidget>(window.get(), "PrinterList"); }
+    QListWidget *fonts() const { return test::Child<QListWidget>(window.get(), "FontList"); }
+    QLineEdit *limit() const { return test::Child<QLineEdit>(window.get(), "PageLimitBox"); }
     void typeLimit(const QString &text)
     {
         limit()->clear();
@@ -100,17 +67,17 @@ protected:
     test::TestEnvironment env;
     test::ScriptedUserInterface ui;
     std::function<QStringList()> saved = PrinterNamesSource();
-    PrintOptions options;
+    PrintSettings options;
     std::unique_ptr<GetPrinter> window;
 };
 
 TEST_F(PrinterSetup, ListsThePrintersAndThePdfEntryButNeverTheRenderingSubsystem)
 {
     open();
-    EXPECT_EQ(itemTexts(printers()), QStringList({"Office_Laser", "Shop", "Print to PDF file"}));
-    EXPECT_EQ(selectedTexts(printers()), QStringList({"Shop"}));
-    EXPECT_EQ(selectedTexts(fonts()), QStringList({"DejaVu Sans"}));
-    EXPECT_TRUE(itemTexts(fonts()).contains("DejaVu Serif"));
+    EXPECT_EQ(test::ListEntries(printers()), QStringList({"Office_Laser", "Shop", "Print to PDF file"}));
+    EXPECT_EQ(test::MarkedEntries(printers()), QStringList({"Shop"}));
+    EXPECT_EQ(test::MarkedEntries(fonts()), QStringList({"DejaVu Sans"}));
+    EXPECT_TRUE(test::ListEntries(fonts()).contains("DejaVu Serif"));
     EXPECT_EQ(limit()->text(), "100");
     keepPicture(window.get(), "printer-setup");
 }
@@ -118,39 +85,39 @@ TEST_F(PrinterSetup, ListsThePrintersAndThePdfEntryButNeverTheRenderingSubsystem
 TEST_F(PrinterSetup, OkSavesTheChoicesAndPutsThemInForce)
 {
     open();
-    click(printers(), QStringLiteral("Print to PDF file"));
-    EXPECT_EQ(selectedTexts(fonts()), QStringList({"DejaVu Sans"})); // refilled, choice kept
-    click(fonts(), QStringLiteral("DejaVu Serif"));
+    test::ClickEntry(printers(), QStringLiteral("Print to PDF file"));
+    EXPECT_EQ(test::MarkedEntries(fonts()), QStringList({"DejaVu Sans"})); // refilled, choice kept
+    test::ClickEntry(fonts(), QStringLiteral("DejaVu Serif"));
     typeLimit(QStringLiteral("250"));
-    QTest::mouseClick(child<QPushButton>(window.get(), "OKButton"), Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(window.get(), "OKButton"), Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(Settings::PrinterName(), "Print to PDF file");
     EXPECT_EQ(Settings::FontName(), "DejaVu Serif");
     EXPECT_EQ(Settings::Get(Settings::Printer, "PageLimit"), "250");
-    EXPECT_EQ(options.printerName, "Print to PDF file");
-    EXPECT_EQ(options.fontName, "DejaVu Serif");
-    EXPECT_EQ(options.pageLimit, 250);
+    EXPECT_EQ(options.Printer, "Print to PDF file");
+    EXPECT_EQ(options.FontName, "DejaVu Serif");
+    EXPECT_EQ(options.PageLimit, 250);
 }
 
 TEST_F(PrinterSetup, EscChangesNothingLikeCancel)
 {
     for (const bool escape : {true, false}) {
         open();
-        click(printers(), QStringLiteral("Office_Laser"));
-        click(fonts(), QStringLiteral("DejaVu Serif"));
+        test::ClickEntry(printers(), QStringLiteral("Office_Laser"));
+        test::ClickEntry(fonts(), QStringLiteral("DejaVu Serif"));
         typeLimit(QStringLiteral("400"));
         if (escape)
             QTest::keyClick(fonts(), Qt::Key_Escape);
         else
-            QTest::mouseClick(child<QPushButton>(window.get(), "CancelButton"), Qt::LeftButton);
+            QTest::mouseClick(test::Child<QPushButton>(window.get(), "CancelButton"), Qt::LeftButton);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(window->result(), QDialog::Rejected);
         EXPECT_EQ(Settings::PrinterName(), "Shop");
         EXPECT_EQ(Settings::FontName(), "DejaVu Sans");
         EXPECT_FALSE(Settings::Has(Settings::Printer, "PageLimit"));
-        EXPECT_EQ(options.printerName, "Shop");
-        EXPECT_EQ(options.fontName, "DejaVu Sans");
-        EXPECT_EQ(options.pageLimit, 100);
+        EXPECT_EQ(options.Printer, "Shop");
+        EXPECT_EQ(options.FontName, "DejaVu Sans");
+        EXPECT_EQ(options.PageLimit, 100);
     }
 }
 
@@ -161,47 +128,51 @@ TEST_F(PrinterSetup, APageLimitThePageCannotTakeIsRefused)
     for (const QString &typed :
          {QStringLiteral("abc"), QStringLiteral("-5"), QStringLiteral("12.5"), QString(), QString::number(max + 1)}) {
         open();
-        click(printers(), PdfFilePrinter);
+        test::ClickEntry(printers(), PdfFilePrinter);
         typeLimit(typed);
         ui.clear();
-        QTest::mouseClick(child<QPushButton>(window.get(), "OKButton"), Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(window.get(), "OKButton"), Qt::LeftButton);
         EXPECT_TRUE(window->isVisible()) << typed.toStdString();
         ASSERT_EQ(ui.messages().size(), 1u) << typed.toStdString();
         EXPECT_EQ(ui.messages()[0].caption, "Sorry");
         EXPECT_EQ(ui.messages()[0].text,
                   QStringLiteral("The page limit must be a whole number of twips from 0 to %1.").arg(max));
         EXPECT_FALSE(Settings::Has(Settings::Printer, "PageLimit"));
-        EXPECT_EQ(options.pageLimit, 100);
+        EXPECT_EQ(options.PageLimit, 100);
         window->close();
     }
     open();
-    click(printers(), PdfFilePrinter);
+    test::ClickEntry(printers(), PdfFilePrinter);
     typeLimit(QString::number(max));
-    QTest::mouseClick(child<QPushButton>(window.get(), "OKButton"), Qt::LeftButton);
-    EXPECT_EQ(options.pageLimit, max);
+    QTest::mouseClick(test::Child<QPushButton>(window.get(), "OKButton"), Qt::LeftButton);
+    EXPECT_EQ(options.PageLimit, max);
 }
 
 TEST_F(PrinterSetup, ARememberedPrinterThatIsGoneLeavesTheListUnselected)
 {
     Settings::SetPrinterName(QStringLiteral("Warehouse"));
     open();
-    EXPECT_EQ(selectedTexts(printers()), QStringList());
-    QTest::mouseClick(child<QPushButton>(window.get(), "OKButton"), Qt::LeftButton);
+    EXPECT_EQ(test::MarkedEntries(printers()), QStringList());
+    QTest::mouseClick(test::Child<QPushButton>(window.get(), "OKButton"), Qt::LeftButton);
     EXPECT_EQ(Settings::PrinterName(), "");
-    EXPECT_EQ(options.printerName, "Shop"); // the printer in use stays
+    EXPECT_EQ(options.Printer, "Shop"); // the printer in use stays
 }
 
-TEST_F(PrinterSetup, StartUpRemembersTheDefaultPrinterOnce)
+TEST_F(PrinterSetup, StartUpTakesTheRememberedPrinterWhenItIsThere)
 {
     Settings::SetPrinterName(QString());
-    PrintOptions loaded = LoadPrintOptions();
-    EXPECT_EQ(Settings::PrinterName(), DefaultPrinterName());
-    EXPECT_EQ(loaded.fontName, "DejaVu Sans");
-    Settings::SetPrinterName(QStringLiteral("Office_Laser"));
-    EXPECT_EQ(LoadPrintOptions().printerName, "Office_Laser");
-    Settings::SetPrinterName(QStringLiteral("Warehouse")); // not installed: the default stays
-    EXPECT_EQ(LoadPrintOptions().printerName, "");
-    EXPECT_EQ(Settings::PrinterName(), "Warehouse");
+    const QString fallback = DefaultPrinterName();
+    // Only a real default printer is remembered; the PDF entry is what a machine without one uses.
+    EXPECT_EQ(SelectStartupPrinter(), fallback == PdfFilePrinter ? QString() : fallback);
+    EXPECT_EQ(Settings::PrinterName(), fallback == PdfFilePrinter ? QString() : fallback);
+    for (const auto &[remembered, chosen] : {std::pair{"Office_Laser", "Office_Laser"},
+                                             {"Print to PDF file", "Print to PDF file"},
+                                             {"Rendering Subsystem", ""},
+                                             {"Warehouse", ""}}) { // not installed: the default stays
+        Settings::SetPrinterName(QLatin1String(remembered));
+        EXPECT_EQ(SelectStartupPrinter(), chosen) << remembered;
+        EXPECT_EQ(Settings::PrinterName(), remembered);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -229,11 +200,11 @@ protected:
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    QListWidget *years() const { return child<QListWidget>(window.get(), "YearList"); }
-    QListWidget *months() const { return child<QListWidget>(window.get(), "MonthList"); }
+    QListWidget *years() const { return test::Child<QListWidget>(window.get(), "YearList"); }
+    QListWidget *months() const { return test::Child<QListWidget>(window.get(), "MonthList"); }
     void choose(int option)
     {
-        QTest::mouseClick(child<QRadioButton>(window.get(), optionName(option)), Qt::LeftButton);
+        QTest::mouseClick(test::Child<QRadioButton>(window.get(), optionName(option)), Qt::LeftButton);
     }
     static const char *optionName(int option)
     {
@@ -241,9 +212,9 @@ protected:
                                       "ReportOption4"};
         return names[option];
     }
-    void print() { QTest::mouseClick(child<QPushButton>(window.get(), "PrintButton"), Qt::LeftButton); }
+    void print() { QTest::mouseClick(test::Child<QPushButton>(window.get(), "PrintButton"), Qt::LeftButton); }
 
-    PrintOptions options{QStringLiteral("DejaVu Sans"), 100, PdfFilePrinter};
+    PrintSettings options{QStringLiteral("DejaVu Sans"), 100, PdfFilePrinter};
     std::unique_ptr<Reports> window;
     PdfFileDialogFunction savedDialog;
     QString chosenFile;
@@ -254,15 +225,15 @@ TEST_F(ReportsWindow, OffersTheOpenYearsAndTodaysMonth)
 {
     Build();
     open();
-    EXPECT_EQ(itemTexts(years()), QStringList({"2025", "2026"}));
-    EXPECT_EQ(selectedTexts(years()), QStringList({"2026"}));
-    EXPECT_EQ(itemTexts(months()), QStringList({"2026 - January", "2026 - February", "2026 - March"}));
-    EXPECT_EQ(selectedTexts(months()), QStringList({"2026 - March"}));
+    EXPECT_EQ(test::ListEntries(years()), QStringList({"2025", "2026"}));
+    EXPECT_EQ(test::MarkedEntries(years()), QStringList({"2026"}));
+    EXPECT_EQ(test::ListEntries(months()), QStringList({"2026 - January", "2026 - February", "2026 - March"}));
+    EXPECT_EQ(test::MarkedEntries(months()), QStringList({"2026 - March"}));
     keepPicture(window.get(), "reports");
-    click(years(), QStringLiteral("2025"));
-    EXPECT_EQ(itemTexts(months()).size(), 12);
-    EXPECT_EQ(selectedTexts(months()), QStringList());
-    EXPECT_FALSE(child<QPushButton>(window.get(), "PreviewButton")->isEnabled());
+    test::ClickEntry(years(), QStringLiteral("2025"));
+    EXPECT_EQ(test::ListEntries(months()).size(), 12);
+    EXPECT_EQ(test::MarkedEntries(months()), QStringList());
+    EXPECT_FALSE(test::Child<QPushButton>(window.get(), "PreviewButton")->isEnabled());
 }
 
 TEST_F(ReportsWindow, ALedgerWithOnlyThisYearsLinesOffersThatYearSelected)
@@ -270,18 +241,18 @@ TEST_F(ReportsWindow, ALedgerWithOnlyThisYearsLinesOffersThatYearSelected)
     Build();
     RequireLedger()->execute(QStringLiteral("DELETE FROM Transactions WHERE Date < #1/1/2026#"));
     open();
-    EXPECT_EQ(itemTexts(years()), QStringList({"2026"}));
-    EXPECT_EQ(selectedTexts(years()), QStringList({"2026"}));
+    EXPECT_EQ(test::ListEntries(years()), QStringList({"2026"}));
+    EXPECT_EQ(test::MarkedEntries(years()), QStringList({"2026"}));
 }
 
 TEST_F(ReportsWindow, MarchAndJuneMeanARangeForTheIncomeStatementAndJuneForTheBalanceSheet)
 {
     Build();
     open();
-    click(years(), QStringLiteral("2025"));
-    click(months(), QStringLiteral("2025 - March"));
-    click(months(), QStringLiteral("2025 - June"), Qt::ControlModifier);
-    ASSERT_EQ(selectedTexts(months()), QStringList({"2025 - March", "2025 - June"}));
+    test::ClickEntry(years(), QStringLiteral("2025"));
+    test::ClickEntry(months(), QStringLiteral("2025 - March"));
+    test::ClickEntry(months(), QStringLiteral("2025 - June"), Qt::ControlModifier);
+    ASSERT_EQ(test::MarkedEntries(months()), QStringList({"2025 - March", "2025 - June"}));
     choose(2);
     EXPECT_EQ(window->Kind(), ReportKind::IncomeStatement);
     auto dates = window->ReadPeriod();
@@ -300,12 +271,7 @@ TEST_F(ReportsWindow, MarchAndJuneMeanARangeForTheIncomeStatementAndJuneForTheBa
     print();
     EXPECT_TRUE(proposedFile.endsWith("/Income Statement 2025-06-30.pdf")) << proposedFile.toStdString();
     ASSERT_TRUE(QFileInfo::exists(chosenFile));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (!pdftotext.isEmpty()) {
-        QProcess p;
-        p.start(pdftotext, {chosenFile, QStringLiteral("-")});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    if (const QString text = test::PdfText(chosenFile); !text.isEmpty()) {
         EXPECT_TRUE(text.contains("INCOME STATEMENT For March through June, 2025")) << text.toStdString();
         EXPECT_TRUE(text.contains("Summer market") || text.contains("Sales"));
     }
@@ -318,8 +284,8 @@ TEST_F(ReportsWindow, TheFormalBoxesFollowTheirSettings)
     Settings::Save(Settings::SettingsSection, "FormalReports", "True");
     Settings::Save(Settings::SettingsSection, "FullDate", "True");
     open();
-    auto *formal = child<QCheckBox>(window.get(), "FormalCheck");
-    auto *fullDate = child<QCheckBox>(window.get(), "FullDateCheck");
+    auto *formal = test::Child<QCheckBox>(window.get(), "FormalCheck");
+    auto *fullDate = test::Child<QCheckBox>(window.get(), "FullDateCheck");
     EXPECT_TRUE(formal->isChecked());
     EXPECT_TRUE(fullDate->isVisible());
     EXPECT_TRUE(fullDate->isChecked());
@@ -334,8 +300,8 @@ TEST_F(ReportsWindow, TheFormalBoxesFollowTheirSettings)
     window = std::make_unique<Reports>(options);
     Settings::Save(Settings::SettingsSection, "FormalReports", "False");
     window = std::make_unique<Reports>(options);
-    EXPECT_FALSE(child<QCheckBox>(window.get(), "FormalCheck")->isChecked());
-    EXPECT_TRUE(child<QCheckBox>(window.get(), "FullDateCheck")->isHidden());
+    EXPECT_FALSE(test::Child<QCheckBox>(window.get(), "FormalCheck")->isChecked());
+    EXPECT_TRUE(test::Child<QCheckBox>(window.get(), "FullDateCheck")->isHidden());
 }
 
 TEST_F(ReportsWindow, RefusesWithoutTheProfitAndLossAccountOrAMonth)
@@ -364,7 +330,7 @@ TEST_F(ReportsWindow, RefusesWithoutTheProfitAndLossAccountOrAMonth)
 TEST_F(ReportsWindow, WithoutAPrintFontNothingIsPrinted)
 {
     Build();
-    options.fontName.clear();
+    options.FontName.clear();
     chosenFile = env.file(QStringLiteral("never.pdf"));
     open();
     print();

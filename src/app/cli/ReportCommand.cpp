@@ -2,7 +2,6 @@
 // report: a printed report, as plain text or as a PDF file, for the period the report
 // selection window would cover.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerScope.h"
 #include "ledger/ControlCore.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
@@ -167,8 +166,9 @@ int runReport(const CliArgs &args)
     }
     const QPageLayout layout = ReportPageLayout(paperOf(args));
 
-    LedgerScope scope(args.positional[0]);
-    const std::shared_ptr<Database> db = OpenLedger();
+    CliArgs ledger = args; // FILE without KIND
+    ledger.positional.removeLast();
+    const std::shared_ptr<Database> db = OpenLedger(ledger.ledgerPath());
     if (!db)
         return 1; // OpenLedger has said why
     try {
@@ -180,11 +180,11 @@ int runReport(const CliArgs &args)
             throw CliError(QStringLiteral("You must define an Income Summary Account"));
         choice.dates = choosePeriod(args, choice.kind, PeriodChoices::FromLedger(TransactionCore(db), control));
 
-        PrintOptions options;
-        options.fontName = args.value(QStringLiteral("font"), Settings::FontName());
-        if (options.fontName.trimmed().isEmpty())
-            options.fontName = FallbackFont;
-        options.pageLimit = Settings::PageLimit();
+        PrintSettings options;
+        options.FontName = args.value(QStringLiteral("font"), Settings::FontName());
+        if (options.FontName.trimmed().isEmpty())
+            options.FontName = FallbackFont;
+        options.PageLimit = Settings::PageLimit();
 
         if (format == QLatin1String("text")) {
             const QSizeF page = ReportPageTwips(layout);
