@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A statement printed through a real CUPS queue (CUPS-PDF), chosen in Printer Setup and
-// printed from the Reports window. cups_print_test.sh provides the queue.
+// printed from the Reports window, both opened from the main window's menu.
+// cups_print_test.sh provides the queue.
 #include "ReportFixture.h"
+#include "app/Tarvo.h"
 #include "ledger/Database.h"
 #include "ledger/IO.h"
-#include "reports/GetPrinter.h"
 #include "reports/PrintCommand.h"
 #include "reports/ReportRunner.h"
-#include "reports/Reports.h"
+#include "support/ModalHelper.h"
 #include "support/WidgetProbe.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,19 +66,17 @@ protected:
 TEST_F(CupsPrinting, AStatementPrintedThroughTheChosenQueueArrivesWhole)
 {
     Build();
-    PrintSettings options = LoadPrintSettings();
-    options.Printer = SelectStartupPrinter();
+    Tarvo window;
+    ASSERT_TRUE(window.load());
 
-    // Printer Setup: the queue and a font.
-    {
-        GetPrinter setup(options);
-        setup.show();
-        QApplication::setActiveWindow(&setup);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
-        test::ClickEntry(test::Child<QListWidget>(&setup, "PrinterList"), queue);
-        test::ClickEntry(test::Child<QListWidget>(&setup, "FontList"), QStringLiteral("DejaVu Sans"));
-        QTest::mouseClick(test::Child<QPushButton>(&setup, "OKButton"), Qt::LeftButton);
-    }
+    // Printer Setup from the menu: the queue and a font.
+    test::WhenModalShows([&](QWidget *setup) {
+        test::ClickEntry(test::Child<QListWidget>(setup, "PrinterList"), queue);
+        test::ClickEntry(test::Child<QListWidget>(setup, "FontList"), QStringLiteral("DejaVu Sans"));
+        QTest::mouseClick(test::Child<QPushButton>(setup, "OKButton"), Qt::LeftButton);
+    });
+    test::Child<QAction>(&window, "mnuFileSetupPrinter")->trigger();
+    const PrintSettings &options = window.printSettings();
     ASSERT_EQ(options.Printer, queue);
     ASSERT_EQ(options.FontName, "DejaVu Sans");
 
@@ -95,15 +95,13 @@ TEST_F(CupsPrinting, AStatementPrintedThroughTheChosenQueueArrivesWhole)
     db->execute(QStringLiteral("UPDATE Accounts SET Category = 3 WHERE Number = 3950"));
     ui.clear();
 
-    // The Reports window: the balance sheet of March (the month preselected today).
-    {
-        Reports reports(options);
-        reports.show();
-        QApplication::setActiveWindow(&reports);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&reports));
-        QTest::mouseClick(test::Child<QRadioButton>(&reports, "ReportOption3"), Qt::LeftButton);
-        QTest::mouseClick(test::Child<QPushButton>(&reports, "PrintButton"), Qt::LeftButton);
-    }
+    // The Reports window from the menu: the balance sheet of March (the month preselected today).
+    test::WhenModalShows([&](QWidget *reports) {
+        QTest::mouseClick(test::Child<QRadioButton>(reports, "ReportOption3"), Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(reports, "PrintButton"), Qt::LeftButton);
+        QTest::mouseClick(test::Child<QPushButton>(reports, "QuitButton"), Qt::LeftButton);
+    });
+    test::Child<QAction>(&window, "mnuFileReports")->trigger();
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(" | ").toStdString();
 
     QElapsedTimer waited;
