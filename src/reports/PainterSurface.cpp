@@ -10,8 +10,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace tarvo {
 
@@ -146,15 +150,23 @@ void PainterSurface::drawLine(double x1, double y1, double x2, double y2)
 
 // ---------------------------------------------------------------------------------------
 
+// Created exclusively with the mode of any new document (0666 less the umask), which the
+// finished file keeps; a temporary file's private 0600 would stay on it.
 PendingFile::PendingFile(const QString &target) : target_(QFileInfo(target).absoluteFilePath())
 {
     const QFileInfo info(target_);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw PrintFailed(QStringLiteral("Can't write in ") + info.absolutePath() + QStringLiteral(": ") +
-                          file.errorString());
-    temporary_ = file.fileName();
+    for (int attempt = 0; temporary_.isEmpty(); ++attempt) {
+        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                                  QString::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            temporary_ = candidate;
+        } else if (errno != EEXIST || attempt >= 100) {
+            throw PrintFailed(QStringLiteral("Can't write in ") + info.absolutePath() + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    }
 }
 
 PendingFile::~PendingFile()

@@ -10,7 +10,6 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class QTemporaryFile;
 
 namespace tarvo {
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 using namespace tarvo;
 
@@ -45,7 +46,9 @@ protected:
     {
         args.prepend(path);
         args.prepend(QStringLiteral("report"));
-        return test::Cli(args, Today);
+        std::map<QString, QString> extra = Today;
+        extra[QStringLiteral("XDG_RUNTIME_DIR")] = QString(); // as under cron or a bare login
+        return test::Cli(args, extra);
     }
 };
 
@@ -60,6 +63,7 @@ TEST_F(ReportCommand, PrintsAsTheWindowWouldAsText)
         const test::RunResult r = report(args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(fixedTime(r.out), golden(QStringLiteral("trial.txt")));
+        EXPECT_EQ(r.err, ""); // nothing from the toolkit either, with no runtime folder set
     }
     // A range of months: the income statement covers it, the balance sheet its last month.
     test::RunResult r = report({"income", "--year", "2025", "--months", "3-6"});
@@ -75,11 +79,17 @@ TEST_F(ReportCommand, WritesAPdfFile)
 {
     Build();
     const QString out = env.file(QStringLiteral("formal.pdf"));
+    const mode_t umask = ::umask(022);
     const test::RunResult r =
         report({"balance", "--formal", "--full-date", "--format", "pdf", "--output", out, "--paper", "a4"});
+    ::umask(umask);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringList({QFileInfo(out).absoluteFilePath()}));
     ASSERT_TRUE(test::FileBytes(out).startsWith("%PDF"));
+    // The mode of any new document (0666 less the umask), not a temporary file's 0600.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
     const QString text = test::PdfText(out);
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";

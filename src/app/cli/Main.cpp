@@ -14,6 +14,20 @@ using namespace tarvo::cli;
 
 namespace {
 
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's platform start-up asks for the runtime folder, which a bare shell or a cron job need
+// not set; Qt then uses one of its own, and the command's output stays clean.
+void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 void printHelp()
 {
     Out(QStringLiteral("tarvo-cli %1 - the command-line companion of Tarvo").arg(QStringLiteral(TARVO_VERSION_TEXT)));
@@ -63,6 +77,7 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
