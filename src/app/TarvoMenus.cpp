@@ -82,7 +82,7 @@ void Tarvo::createMenus()
     addEntry(file, "mnuFileBackup", QStringLiteral("&Back Up..."), 6100);
     file->addSeparator();
     QAction *accounts = addEntry(file, "mnuFileAccounts", QStringLiteral("&Accounts..."), 3000);
-    addEntry(file, "mnuFileReports", QStringLiteral("&Reports..."), 4000);
+    QAction *reports = addEntry(file, "mnuFileReports", QStringLiteral("&Reports..."), 4000);
     addEntry(file, "mnuFileReconcile", QStringLiteral("Reco&ncile..."), 7000);
     file->addSeparator();
     QMenu *setup = addMenu(file, "mnuFileSetup", QStringLiteral("&Setup"), 100);
@@ -94,7 +94,7 @@ void Tarvo::createMenus()
     setup->addSeparator();
     QAction *lookupList = addEntry(setup, "mnuSetupLookupList", QStringLiteral("Edit A&uto Complete  List..."), 6500);
     addEntry(setup, "mnuSetupPassword", QStringLiteral("Set Pass&word..."), 6200);
-    addEntry(setup, "mnuFileSetupPrinter", QStringLiteral("Select &Printer..."), 300);
+    QAction *printer = addEntry(setup, "mnuFileSetupPrinter", QStringLiteral("Select &Printer..."), 300);
     QAction *categories = addEntry(setup, "mnuFileSetupCategories", QStringLiteral("Define &Categories..."), 2000);
     QAction *defaults = addEntry(setup, "mnuFileSetupDefaults", QStringLiteral("Set &Defaults..."), 110);
     setup->addSeparator();
@@ -145,6 +145,8 @@ void Tarvo::createMenus()
     AddCommand(newLedger, A::Always, [this] { NewLedgerCommand(); });
     AddCommand(exit, A::Always, [this] { close(); });
     AddCommand(accounts, A::Ready, [this] { AccountsCommand(); });
+    AddCommand(reports, A::Reportable, [this] { ReportsCommand(); });
+    AddCommand(printer, A::Always, [this] { PrinterCommand(); });
     AddCommand(categories, A::Ready, [this] { CategoriesCommand(); });
     AddCommand(defaults, A::Ready, [this] { DefaultsCommand(); });
     AddCommand(lookupList, A::AutoComplete, [this] { LookupListCommand(); });

@@ -72,6 +72,11 @@ TransactionCore &EntrySession::Transactions()
     return records_->transactions;
 }
 
+const TransactionCore &EntrySession::Transactions() const
+{
+    return records_->transactions;
+}
+
 LookupCore &EntrySession::Lookup()
 {
     return records_->lookup;

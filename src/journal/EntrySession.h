@@ -78,6 +78,7 @@ public:
     const ControlCore &Control() const;
     AccountCore &Accounts();
     TransactionCore &Transactions();
+    const TransactionCore &Transactions() const;
     LookupCore &Lookup();
     Journal &Poster();
 

@@ -543,6 +543,7 @@ void VoucherForm::on_FinishButton_clicked()
     case PostOutcome::Written:
         break;
     }
+    Q_EMIT vouchersChanged();
     if (Session.Editing()) {
         // The journal loaded what is stored now.
         ShowHeader(result.Post.Reloaded);
@@ -637,10 +638,12 @@ void VoucherForm::DeleteVoucher()
     const std::optional<ShownVoucher> shown = Session.DeleteVoucher(CurrentHeader(), Spin->value(), &failure);
     if (!failure.isEmpty())
         ShowFailure(failure);
-    if (shown)
+    if (shown) {
         ShowVoucher(*shown);
-    else
+        Q_EMIT vouchersChanged();
+    } else {
         RefreshGrid();
+    }
 }
 
 void VoucherForm::on_Spin_valueChanged(int value)

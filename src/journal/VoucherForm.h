@@ -62,6 +62,8 @@ public:
 Q_SIGNALS:
     // Edit mode was entered or left: the window's commands follow it.
     void editingChanged(bool editing);
+    // A voucher was written to the ledger or deleted from it.
+    void vouchersChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
