@@ -5,6 +5,9 @@
 #include "ledger/DbError.h"
 #include "ledger/SqlValue.h"
 
+#include <iterator>
+#include <sqlite3.h>
+
 namespace tarvo {
 
 namespace MonthTotals {
@@ -79,6 +82,35 @@ bool Ensure(Database &db)
     }
     db.setMonthTotals(ok);
     return ok;
+}
+
+BulkChange::BulkChange(Database &db) : db_(db)
+{
+    if (db.transactionDepth() == 0)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("month totals set aside outside a transaction"), ErrorKind::Other);
+    if (!Ensure(db))
+        return;
+    for (const char *trigger : Triggers)
+        db.exec(QStringLiteral("DROP TRIGGER ") + QString::fromLatin1(trigger));
+    active_ = true;
+}
+
+void BulkChange::finish(const QDate &through)
+{
+    if (!active_)
+        return;
+    const QDate nextMonth = QDate(through.year(), through.month(), 1).addMonths(1);
+    Statement clear = db_.prepare(QStringLiteral("DELETE FROM AccountMonths WHERE Month < ?1"));
+    clear.bindText(1, nextMonth.toString(QStringLiteral("yyyy-MM")));
+    clear.run();
+    Statement count = db_.prepare(QStringLiteral(
+        "INSERT INTO AccountMonths (Account, Month, Amount) SELECT Account, substr(Date, 1, 7), SUM(Amount) FROM "
+        "Transactions WHERE Date < ?1 GROUP BY Account, substr(Date, 1, 7)"));
+    count.bind(1, SqlValue(nextMonth));
+    count.run();
+    for (std::size_t i = 1; i < std::size(Create); ++i)
+        db_.exec(QString::fromLatin1(Create[i]));
+    active_ = false;
 }
 
 } // namespace MonthTotals

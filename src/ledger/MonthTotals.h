@@ -30,6 +30,22 @@ QStringList CreateSql();
 // the lines. The answer is remembered on the connection.
 bool Ensure(Database &db);
 
+// For one transaction that adds or removes many lines, all dated on or before a day: row by
+// row the triggers would cost as much as the change itself. The triggers are set aside
+// while the lines change; finish() counts every month up to that day's month again from the
+// lines and puts the triggers back. Both happen inside the caller's transaction, so a
+// rollback undoes them together with the lines. A file without month totals is left alone.
+class BulkChange {
+public:
+    // Inside a transaction.
+    explicit BulkChange(Database &db);
+    void finish(const QDate &through);
+
+private:
+    Database &db_;
+    bool active_ = false;
+};
+
 } // namespace MonthTotals
 
 // A period of lines, as the per-account sum queries bound it: dates from `from` (inclusive;
