@@ -21,8 +21,12 @@ namespace MonthTotals {
 
 inline const QString Table = QStringLiteral("AccountMonths");
 
-// The table and its triggers, for a new ledger file.
-QStringList CreateSql();
+// The table and its triggers, for a new ledger file (in the attached database schema when one
+// is given).
+QStringList CreateSql(const QString &schema = QString());
+
+// Creates the table, counted from the lines already in the file, and its triggers.
+void Build(Database &db, const QString &schema = QString());
 
 // Makes sure the table and its triggers are in the file, building them from the lines when
 // any is missing (a file from before they existed, or repaired). Answers whether they are

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <sqlite3.h>
+#include <tuple>
+#include <utility>
 
 namespace tarvo {
 
@@ -85,30 +87,22 @@ QString buildingPath(const QString &target, const QString &key)
 
 // Writes the whole closed-year file at path, still marked unfinished: the five tables, the
 // Control row for the closed year, the chart, the remembered descriptions and every line of
-// the year (earlier closings' lines in it included), each line under its own ID.
-std::int64_t buildClosedYearFile(const std::shared_ptr<Database> &db, const QString &path, const QString &key,
-                                 const ClosingPlan &plan)
+// the year (earlier closings' lines in it included), each line under its own ID. Returns the
+// number of lines and the highest ID among them.
+std::pair<std::int64_t, std::int64_t> buildClosedYearFile(const std::shared_ptr<Database> &db, const QString &path,
+                                                          const QString &key, const ClosingPlan &plan)
 {
-    {
-        auto file = Database::create(path, key);
-        TransactionGuard guard(*file);
-        // The month totals come last, counted once from the copied lines.
-        for (const TableDef &t : Schema::Tables()) {
-            file->exec(Schema::CreateTableSql(t));
-            for (const QString &sql : Schema::CreateIndexSql(t))
-                file->exec(sql);
-        }
-        guard.commit();
-    }
-
     ControlCore control(db);
     const std::vector<SqlValue> year{SqlValue(plan.NextYearStart)};
     const std::int64_t nextVoucher =
         integer(*db, QStringLiteral("SELECT MAX(Voucher) FROM Transactions WHERE Prior = 0 AND Date < ?1"), year) + 1;
-    std::int64_t copied = 0;
-    db->attach(path, Closed, key);
+    std::pair<std::int64_t, std::int64_t> copied;
+    db->attach(path, Closed, key, true);
     try {
         TransactionGuard guard(*db);
+        // The indexes and the month totals come after the lines: built once, not line by line.
+        for (const TableDef &t : Schema::Tables())
+            db->exec(Schema::CreateTableSql(t, Closed));
         prepared(*db,
                  QStringLiteral(
                      "INSERT INTO closed.Control (Magic, CompanyName, DatabaseVersion, NextVoucher, NextCategoryID, "
@@ -133,20 +127,23 @@ std::int64_t buildClosedYearFile(const std::shared_ptr<Database> &db, const QStr
             *db,
             QStringLiteral("INSERT INTO closed.Transactions (ID, Voucher, Account, Date, Folio, Description, "
                            "Amount, Cleared, Prior) SELECT ID, Voucher, Account, Date, Folio, Description, Amount, "
-                           "Cleared, Prior FROM main.Transactions WHERE Date < ?1 ORDER BY ID"),
+                           "Cleared, Prior FROM main.Transactions WHERE Date < ?1"),
             year)
             .run();
-        copied = sqlite3_changes(db->handle());
+        copied.first = sqlite3_changes(db->handle());
+        copied.second =
+            db->queryValue(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM closed.Transactions")).toInt64();
+        for (const TableDef &t : Schema::Tables()) {
+            for (const QString &sql : Schema::CreateIndexSql(t, Closed))
+                db->exec(sql);
+        }
+        MonthTotals::Build(*db, Closed);
         guard.commit();
     } catch (...) {
         detachQuietly(*db, Closed);
         throw;
     }
     db->detach(Closed);
-    {
-        auto file = Database::open(path, key);
-        MonthTotals::Ensure(*file);
-    }
     return copied;
 }
 
@@ -258,86 +255,94 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
 
     const QString building = buildingPath(target, key);
     Report(progress, "copy", 5, QStringLiteral("Copying fiscal year %1 to %2").arg(year, QFileInfo(target).fileName()));
+    std::pair<std::int64_t, std::int64_t> copied;
     try {
-        result.Copied = buildClosedYearFile(db, building, key, plan);
+        copied = buildClosedYearFile(db, building, key, plan);
         Report(progress, "built", 50, QStringLiteral("Copying fiscal year %1 to %2").arg(year, target));
         RenameNoReplace(building, target);
     } catch (...) {
         removeQuietly(building);
         throw;
     }
+    result.Copied = copied.first;
     Report(progress, "placed", 55, QStringLiteral("Writing the balance forward"));
 
-    const std::vector<SqlValue> closing{SqlValue(plan.NextYearStart), pl, incomeSummary};
+    const SqlValue nextYear(plan.NextYearStart);
     bool committed = false;
     try {
         db->attach(target, Closed, key);
         TransactionGuard guard(*db);
         // The file holds exactly the lines about to leave the ledger.
-        const QString check =
-            QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Amount), 0), COALESCE(MAX(ID), 0) FROM %1.Transactions%2");
-        Statement here =
-            prepared(*db, check.arg(QStringLiteral("main"), QStringLiteral(" WHERE Date < ?1")), {closing[0]});
-        Statement there = db->prepare(check.arg(Closed, QString()));
+        Statement here = prepared(
+            *db, QStringLiteral("SELECT COUNT(*), COALESCE(MAX(ID), 0) FROM main.Transactions WHERE Date < ?1"),
+            {nextYear});
         here.step();
-        there.step();
-        if (here.int64(0) != there.int64(0) || here.int64(1) != there.int64(1) || here.int64(2) != there.int64(2))
+        if (here.int64(0) != copied.first || here.int64(1) != copied.second)
             throw DbError(SQLITE_ERROR, QStringLiteral("The ledger changed while the year was being copied"),
                           ErrorKind::Other);
         here.reset();
-        there.reset();
 
         // The working balances through the close date, as the statements read them.
         {
             AccountCore accounts(db);
             accounts.SumAllAccounts(TransactionCore(db).EarliestActiveDate(), plan.CloseDate, plan.CloseDate, true);
         }
-
         MonthTotals::BulkChange bulk(*db);
-        const int lowest = static_cast<int>(integer(
-            *db, QStringLiteral("SELECT COALESCE(MIN(Voucher), 0) FROM Transactions WHERE Date >= ?1"), {closing[0]}));
-        result.BalanceForwardVoucher = lowest - 1;
-        const std::vector<SqlValue> forward{result.BalanceForwardVoucher, SqlValue(plan.CloseDate)};
+        result.BalanceForwardVoucher =
+            static_cast<int>(
+                integer(*db, QStringLiteral("SELECT COALESCE(MIN(Voucher), 0) FROM Transactions WHERE Date >= ?1"),
+                        {nextYear})) -
+            1;
 
-        // The year's net income goes to the income summary account; the row is written even at zero.
+        // What the balance forward carries, worked out before any line goes (the accounts
+        // first, so that each sum reads the (Account, Date, Amount) index): the year's net
+        // income to the income summary account; every other balance-sheet account its
+        // balance, a reconcilable one only its cleared total.
         const std::int64_t income = integer(
             *db,
-            QStringLiteral("SELECT COALESCE((SELECT SUM(t.Amount) FROM Transactions t JOIN Accounts a ON a.ID = "
-                           "t.Account WHERE t.Date < ?1 AND a.Master = 0 AND a.Type IN (4, 5, 6)), 0) + "
+            QStringLiteral("SELECT COALESCE((SELECT SUM(t.Amount) FROM Accounts a CROSS JOIN Transactions t WHERE "
+                           "t.Account = a.ID AND t.Date < ?1 AND a.Master = 0 AND a.Type IN (4, 5, 6)), 0) + "
                            "COALESCE((SELECT SUM(Amount) FROM Transactions WHERE Account = ?2 AND Date < ?1), 0)"),
-            {closing[0], incomeSummary});
-        prepared(*db,
-                 QStringLiteral("INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount, "
-                                "Cleared, Prior) VALUES (?1, ?2, ?3, 'Closing', 'Balance Forward', ?4, 0, 1)"),
-                 {forward[0], incomeSummary, forward[1], income})
-            .run();
-        const std::int64_t firstForward = db->lastInsertRowId();
+            {nextYear, incomeSummary});
+        std::vector<std::tuple<std::int64_t, std::int64_t, bool>> carried; // account, amount, cleared
+        {
+            Statement balances = prepared(
+                *db,
+                QStringLiteral(
+                    "SELECT a.ID, CASE WHEN a.Reconcilable THEN (SELECT SUM(Amount) FROM Transactions t WHERE "
+                    "t.Account = a.ID AND t.Date < ?1 AND t.Cleared = 1) ELSE (SELECT SUM(Amount) FROM Transactions "
+                    "t WHERE t.Account = a.ID AND t.Date < ?1) END, a.Reconcilable FROM Accounts a WHERE a.Master = "
+                    "0 AND a.Type IN (1, 2, 3) AND a.ID NOT IN (?2, ?3) ORDER BY a.ID"),
+                {nextYear, pl, incomeSummary});
+            while (balances.step()) {
+                if (balances.int64(1) != 0)
+                    carried.emplace_back(balances.int64(0), balances.int64(1), balances.int64(2) != 0);
+            }
+        }
 
-        // Every other balance-sheet account carries its balance, a reconcilable one only its
-        // cleared total; nothing for a zero balance.
-        prepared(*db,
-                 QStringLiteral(
-                     "INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount, Cleared, Prior) "
-                     "SELECT ?4, a.ID, ?5, 'Closing', 'Balance Forward', s.Total, a.Reconcilable, 1 FROM Accounts a "
-                     "JOIN (SELECT t.Account AS Account, SUM(t.Amount) AS Total FROM Transactions t JOIN Accounts b "
-                     "ON b.ID = t.Account WHERE t.Date < ?1 AND t.ID < ?6 AND (b.Reconcilable = 0 OR t.Cleared = 1) "
-                     "GROUP BY t.Account) s ON s.Account = a.ID WHERE a.Master = 0 AND a.Type IN (1, 2, 3) AND a.ID "
-                     "NOT IN (?2, ?3) AND s.Total <> 0 ORDER BY a.ID"),
-                 {closing[0], closing[1], closing[2], forward[0], forward[1], firstForward})
-            .run();
-
+        // The uncleared lines of the accounts carried by their cleared total stay, brought
+        // forward; the rest of the year goes.
         const QString kept = QStringLiteral("Cleared = 0 AND Account IN (%1)").arg(QLatin1String(ClearedTotalAccounts));
-        Statement keep = prepared(
-            *db, QStringLiteral("UPDATE Transactions SET Prior = 1 WHERE ID < ?4 AND Date < ?1 AND %1").arg(kept),
-            {closing[0], closing[1], closing[2], firstForward});
-        keep.run();
-        result.Kept = integer(
-            *db, QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE ID < ?4 AND Date < ?1 AND %1").arg(kept),
-            {closing[0], closing[1], closing[2], firstForward});
-        prepared(*db, QStringLiteral("DELETE FROM Transactions WHERE ID < ?4 AND Date < ?1 AND NOT (%1)").arg(kept),
-                 {closing[0], closing[1], closing[2], firstForward})
+        const std::vector<SqlValue> keptParams{nextYear, pl, incomeSummary};
+        prepared(*db, QStringLiteral("UPDATE Transactions SET Prior = 1 WHERE Date < ?1 AND %1").arg(kept), keptParams)
+            .run();
+        result.Kept = sqlite3_changes(db->handle());
+        prepared(*db, QStringLiteral("DELETE FROM Transactions WHERE Date < ?1 AND NOT (%1)").arg(kept), keptParams)
             .run();
         result.Removed = sqlite3_changes(db->handle());
+
+        Statement forward =
+            prepared(*db,
+                     QStringLiteral("INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount, "
+                                    "Cleared, Prior) VALUES (?1, ?2, ?3, 'Closing', 'Balance Forward', ?4, ?5, 1)"),
+                     {result.BalanceForwardVoucher, SqlValue(), SqlValue(plan.CloseDate)});
+        // The income summary's line comes first and is written even at zero.
+        forward.bindInt64(2, incomeSummary).bindInt64(4, income).bindInt64(5, 0);
+        forward.run();
+        for (const auto &[account, amount, cleared] : carried) {
+            forward.bindInt64(2, account).bindInt64(4, amount).bindInt64(5, cleared ? 1 : 0);
+            forward.run();
+        }
         bulk.finish(plan.CloseDate);
 
         prepared(*db, QStringLiteral("UPDATE closed.Control SET Magic = ?1"), {Schema::Magic}).run();

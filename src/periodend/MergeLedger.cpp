@@ -27,14 +27,6 @@ const QString Earlier = QStringLiteral("earlier");
 const char *const BalanceForward =
     "Folio = 'Closing' COLLATE NOCASE AND Description = 'Balance Forward' COLLATE NOCASE";
 
-bool sameFile(const QString &a, const QString &b)
-{
-    struct stat sa = {}, sb = {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 QStringList columnsOf(Database &db, const QString &table)
 {
     QStringList names;
@@ -127,8 +119,9 @@ bool checkEarlier(Database &db, const QString &path, const RunStart &run, QStrin
         return false;
     }
 
-    Statement missing = db.prepare(QStringLiteral("SELECT 1 FROM earlier.Transactions e WHERE NOT EXISTS (SELECT 1 "
-                                                  "FROM main.Accounts a WHERE a.ID = e.Account) LIMIT 1"));
+    Statement missing = db.prepare(
+        QStringLiteral("SELECT 1 FROM (SELECT DISTINCT Account AS Used FROM earlier.Transactions) WHERE NOT EXISTS "
+                       "(SELECT 1 FROM main.Accounts a WHERE a.ID = Used) LIMIT 1"));
     if (missing.step()) {
         Apologize(AccountMissingText);
         return false;
@@ -188,6 +181,14 @@ void bindFrom(Statement &s, int first, const std::vector<SqlValue> &values)
 
 } // namespace
 
+bool IsSameFile(const QString &a, const QString &b)
+{
+    struct stat sa = {}, sb = {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 QString NotALedgerText(const QString &path)
 {
     return path + QStringLiteral(" is not a valid Tarvo database file");
@@ -213,7 +214,7 @@ MergeResult MergeLedger(const std::shared_ptr<Database> &db, const QString &path
         Inform(NothingToMergeIntoText);
         return refused(MergeOutcome::NothingToMerge);
     }
-    if (sameFile(path, db->path())) {
+    if (IsSameFile(path, db->path())) {
         Inform(MergeIntoItselfText);
         return refused();
     }
@@ -258,30 +259,32 @@ MergeResult MergeLedger(const std::shared_ptr<Database> &db, const QString &path
         removal.run();
         result.Removed = sqlite3_changes(db->handle());
 
-        // Lines the close kept are in both files under the same ID.
-        const QString held = QStringLiteral("SELECT 1 FROM main.Transactions w WHERE w.ID = e.ID AND w.Account = "
-                                            "e.Account AND w.Voucher = COALESCE(e.Voucher, 0)");
+        // Lines the close kept are in both files under the same ID. They belong to the merged
+        // year again (unless they were brought forward there too), and whether they were
+        // cleared since stays as the ledger has it. Only they are dated in the year now.
+        const QString held = QStringLiteral("w.ID = e.ID AND w.Account = e.Account AND w.Voucher = "
+                                            "COALESCE(e.Voucher, 0)");
+        Statement reactivate = db->prepare(
+            QStringLiteral("UPDATE main.Transactions SET Prior = 0 WHERE Date < ?1 AND Prior <> 0 AND ID IN (SELECT "
+                           "w.ID FROM main.Transactions w JOIN earlier.Transactions e ON %1 WHERE w.Date < ?1 AND "
+                           "NOT %2)")
+                .arg(held, prior));
+        reactivate.bind(1, SqlValue(DateFromText(run->date.toText()).addDays(1)));
+        bindFrom(reactivate, 10, priorParams);
+        reactivate.run();
+        result.Reactivated = sqlite3_changes(db->handle());
+
         Statement copy = db->prepare(
             QStringLiteral(
                 "INSERT INTO main.Transactions (Voucher, Account, Date, Folio, Description, Amount, Cleared, Prior) "
                 "SELECT COALESCE(e.Voucher, 0), e.Account, COALESCE(e.Date, '1899-12-30'), COALESCE(e.Folio, ''), "
                 "COALESCE(e.Description, ''), COALESCE(e.Amount, 0), COALESCE(e.Cleared, 0) <> 0, %1 "
-                "FROM earlier.Transactions e WHERE NOT EXISTS (%2) ORDER BY e.ID")
+                "FROM earlier.Transactions e WHERE NOT EXISTS (SELECT 1 FROM main.Transactions w WHERE %2) "
+                "ORDER BY e.ID")
                 .arg(prior, held));
         bindFrom(copy, 10, priorParams);
         copy.run();
         result.Added = sqlite3_changes(db->handle());
-
-        // The kept lines belong to the merged year again (unless they were brought forward
-        // there too); whether they were cleared since stays as the ledger has it.
-        Statement reactivate = db->prepare(
-            QStringLiteral("UPDATE main.Transactions SET Prior = 0 WHERE Prior <> 0 AND EXISTS (SELECT 1 FROM "
-                           "earlier.Transactions e WHERE e.ID = Transactions.ID AND e.Account = Transactions.Account "
-                           "AND COALESCE(e.Voucher, 0) = Transactions.Voucher AND NOT %1)")
-                .arg(prior));
-        bindFrom(reactivate, 10, priorParams);
-        reactivate.run();
-        result.Reactivated = sqlite3_changes(db->handle());
 
         bulk.finish(DateFromText(run->date.toText()));
         Report(progress, "commit", 95, QStringLiteral("Saving"));

@@ -28,6 +28,9 @@ inline const QString MergeIntoItselfText = QStringLiteral("That is the ledger yo
 inline const QString MergePasswordTitle = QStringLiteral("Password");
 inline const QString MergePasswordPrompt = QStringLiteral("If this ledger has a password, please enter it");
 
+// Whether two paths name the same file (hard links included).
+bool IsSameFile(const QString &a, const QString &b);
+
 // PATH + " is not a valid Tarvo database file"
 QString NotALedgerText(const QString &path);
 // "This ledger is out of sequence.", a line break, "You need to load the YEAR ledger first."
