@@ -33,22 +33,23 @@ Books BooksOf(Database &db)
     return books;
 }
 
+std::int64_t BalanceOn(const Books &books, int account, const QString &day)
+{
+    const auto found = books.balances.find(account);
+    if (found == books.balances.end())
+        return 0;
+    const auto it = found->second.upper_bound(day);
+    return it == found->second.begin() ? 0 : std::prev(it)->second;
+}
+
 bool SameBalances(const Books &a, const Books &b)
 {
-    // The balance of an account on a day is the last figure on or before it.
-    const auto at = [](const std::map<QString, std::int64_t> &days, const QString &day) -> std::int64_t {
-        auto it = days.upper_bound(day);
-        return it == days.begin() ? 0 : std::prev(it)->second;
-    };
-    std::map<int, std::map<QString, std::int64_t>> all = a.balances;
-    for (const auto &[account, days] : b.balances)
-        all[account].insert(days.begin(), days.end());
-    for (const auto &[account, days] : all) {
-        const auto &da = a.balances.count(account) ? a.balances.at(account) : std::map<QString, std::int64_t>{};
-        const auto &db = b.balances.count(account) ? b.balances.at(account) : std::map<QString, std::int64_t>{};
-        for (const auto &[day, unused] : days) {
-            if (at(da, day) != at(db, day))
-                return false;
+    for (const Books *books : {&a, &b}) {
+        for (const auto &[account, days] : books->balances) {
+            for (const auto &[day, unused] : days) {
+                if (BalanceOn(a, account, day) != BalanceOn(b, account, day))
+                    return false;
+            }
         }
     }
     return true;

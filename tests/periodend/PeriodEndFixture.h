@@ -32,6 +32,8 @@ struct Books {
     bool operator==(const Books &) const = default;
 };
 Books BooksOf(Database &db);
+// The account's balance at the end of the day (the last figure on or before it).
+std::int64_t BalanceOn(const Books &books, int account, const QString &day);
 // Balances only: equal balances on every date of either ledger.
 bool SameBalances(const Books &a, const Books &b);
 
