@@ -181,6 +181,11 @@ void bindFrom(Statement &s, int first, const std::vector<SqlValue> &values)
 
 } // namespace
 
+bool CanMergeInto(const std::shared_ptr<Database> &db)
+{
+    return firstBalanceForward(*db).has_value();
+}
+
 bool IsSameFile(const QString &a, const QString &b)
 {
     struct stat sa = {}, sb = {};

@@ -28,6 +28,9 @@ inline const QString MergeIntoItselfText = QStringLiteral("That is the ledger yo
 inline const QString MergePasswordTitle = QStringLiteral("Password");
 inline const QString MergePasswordPrompt = QStringLiteral("If this ledger has a password, please enter it");
 
+// Whether the working ledger has a balance forward for a merge to replace.
+bool CanMergeInto(const std::shared_ptr<Database> &db);
+
 // Whether two paths name the same file (hard links included).
 bool IsSameFile(const QString &a, const QString &b);
 
