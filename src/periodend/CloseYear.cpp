@@ -13,9 +13,11 @@
 #include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 
@@ -185,6 +187,14 @@ QString ProposedClosedYearPath(const QString &ledgerPath, int year)
     return folder + name + QLatin1Char('-') + QString::number(year) + QStringLiteral(".mdb");
 }
 
+bool IsSameFile(const QString &a, const QString &b)
+{
+    struct stat sa = {}, sb = {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool IsUnfinishedClosedYearFile(const QString &path, const QString &key)
 {
     const QFileInfo info(path);
@@ -220,7 +230,7 @@ bool ConfirmClosing(const std::shared_ptr<Database> &db, const QString &key, con
             return false;
     }
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        if (!IsUnfinishedClosedYearFile(target, key)) {
+        if (IsSameFile(target, db->path()) || !IsUnfinishedClosedYearFile(target, key)) {
             MessageBox(MessageIcon::Critical, AppTitle, AlreadyExistsText(target));
             return false;
         }
@@ -248,7 +258,7 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
     const QString year = QString::number(plan.Year);
     Report(progress, "prepare", 0, QStringLiteral("Closing fiscal year ") + year);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        if (!IsUnfinishedClosedYearFile(target, key))
+        if (IsSameFile(target, db->path()) || !IsUnfinishedClosedYearFile(target, key))
             throw DbError::fromErrno(EEXIST, target);
         removeWithJournal(target);
     }

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace tarvo {
 
@@ -186,14 +185,6 @@ bool CanMergeInto(const std::shared_ptr<Database> &db)
     return firstBalanceForward(*db).has_value();
 }
 
-bool IsSameFile(const QString &a, const QString &b)
-{
-    struct stat sa = {}, sb = {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 QString NotALedgerText(const QString &path)
 {
     return path + QStringLiteral(" is not a valid Tarvo database file");
@@ -288,7 +279,11 @@ MergeResult MergeLedger(const std::shared_ptr<Database> &db, const QString &path
                 "ORDER BY e.ID")
                 .arg(prior, held));
         bindFrom(copy, 10, priorParams);
-        copy.run();
+        try {
+            copy.run();
+        } catch (const DbError &e) {
+            throw DbError(e.code(), QStringLiteral("Failed at entering a record."), e.kind(), e.systemErrno());
+        }
         result.Added = sqlite3_changes(db->handle());
 
         bulk.finish(DateFromText(run->date.toText()));

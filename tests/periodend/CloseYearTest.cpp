@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 using namespace tarvo;
 using namespace tarvo::test;
@@ -249,6 +250,18 @@ TEST_F(CloseYearTest, OkRefusesWithoutIncomeSummaryEarlyUnlessConfirmedAndOnAnEx
     EXPECT_THROW(CloseYear(db, QString(), early, file), DbError);
     EXPECT_EQ(FileBytes(file), QByteArray("someone's notes"));
     EXPECT_EQ(FileBytes(path), ledgerBytes);
+
+    // The ledger itself, under its name or another.
+    const QString link = env.file(QStringLiteral("Link.mdb"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    for (const QString &self : {path, link}) {
+        ui.clear();
+        EXPECT_FALSE(ConfirmClosing(db, QString(), early, self));
+        EXPECT_EQ(ui.texts(), QStringList{AlreadyExistsText(self)});
+        EXPECT_THROW(CloseYear(db, QString(), early, self), DbError);
+    }
+    EXPECT_EQ(FileBytes(path), ledgerBytes);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions")), 14);
 }
 
 // What an interrupted close leaves (an empty file, or the unfinished file under its final
