@@ -2,12 +2,14 @@
 #include "periodend/MergeLedger.h"
 
 #include "PeriodEndFixture.h"
+#include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "ledger/General.h"
 #include "ledger/IO.h"
 #include "ledger/Schema.h"
+#include "ledger/TransactionCore.h"
 #include "support/LegacyLedger.h"
 
 #include <QFile>
@@ -251,6 +253,37 @@ TEST_F(MergeLedgerTest, AnOlderVersionsFileIsReadAsItIs)
                            QStringLiteral("2025-05-01 -20.00 1 0")}));
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("The account name 'Profit and loss' in the earlier ledger\n has "
                                                      "been changed to 'Profit and Loss' in the current ledger.")});
+}
+
+} // namespace
+
+namespace {
+
+// The main window keeps its record objects open on the ledger's connection, each standing on
+// a row, while a close and a merge run; they go on working afterwards.
+TEST_F(MergeLedgerTest, ClosingAndMergingBesideOpenRecordObjects)
+{
+    books();
+    const auto db = ledger();
+    ControlCore control(db);
+    AccountCore accounts(db);
+    TransactionCore transactions(db);
+    accounts.SetIndex(QStringLiteral("Number"));
+    ASSERT_TRUE(accounts.FirstRecord());
+    accounts.MoveUp(false);
+    transactions.SetIndex(QStringLiteral("Date"));
+    ASSERT_TRUE(transactions.FirstRecord());
+    transactions.MoveUp();
+    const Books original = BooksOf(*db);
+
+    close();
+    EXPECT_EQ(transactions.SelectVoucher(5), 2);
+    EXPECT_EQ(accounts.Name(), QStringLiteral("Cash"));
+    EXPECT_EQ(merge(file2025()).Outcome, MergeOutcome::Merged);
+    EXPECT_EQ(BooksOf(*db), original);
+    EXPECT_EQ(transactions.SelectVoucher(1), 2);
+    EXPECT_TRUE(accounts.MoveUp(false));
+    EXPECT_EQ(control.NextVoucher(false), 1);
 }
 
 } // namespace
