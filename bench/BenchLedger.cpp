@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchLedger.h"
 
-#include "generator/LedgerGenerator.h"
 #include "ledger/Database.h"
-#include "ledger/General.h"
 #include "ledger/MonthTotals.h"
+#include "ledger/Password.h"
+#include "sample/LedgerGenerator.h"
 #include "shell/Settings.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Creating each record object, and single moves and seeks, on a generated ledger.
 #include "BenchMain.h"
-#include "generator/SeededRandom.h"
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/LookupCore.h"
 #include "ledger/TransactionCore.h"
+#include "sample/SeededRandom.h"
 
 namespace tarvo::bench {
 

@@ -4,7 +4,7 @@
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
-#include "ledger/General.h"
+#include "ledger/FiscalYears.h"
 #include "ledger/TransactionCore.h"
 
 namespace tarvo::bench {

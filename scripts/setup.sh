@@ -2,16 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # One set-up for a fresh Debian 12 machine: installs what is missing, builds, then
 #   setup.sh run   starts Tarvo on the demo ledger (made on first use)
-#   setup.sh test  runs every test through CTest
+#   setup.sh test  runs every test through CTest, then builds with AddressSanitizer and
+#                  UndefinedBehaviorSanitizer (in build-asan) and runs the tests again there
 #   setup.sh build only builds
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TARVO_BUILD_DIR:-$here/build}"
+asan_build="${TARVO_ASAN_BUILD_DIR:-$here/build-asan}"
+jobs="$(nproc)"
+# Many tests wait on child programs and files as much as they compute.
+test_jobs=$((2 * jobs))
 action="${1:-build}"
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache clang-format-14
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl-dev
   libsqlcipher-dev sqlcipher
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -32,14 +37,29 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# Runs a step and says how long it took, so a CI log shows where the time goes.
+timed() {
+  local what="$1" start=$SECONDS
+  shift
+  "$@"
+  echo "== $what: $((SECONDS - start)) s"
+}
+
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+timed build cmake --build "$build" -j "$jobs"
 
 case "$action" in
   build) ;;
   test)
-    cd "$build"
-    exec ctest --output-on-failure -j "$(nproc)"
+    # The format check and the end-to-end script run once, in the plain build.
+    timed tests ctest --test-dir "$build" --output-on-failure -j "$test_jobs"
+    # -O1 and line tables only: the sanitizer build is mostly compile time, and its stacks
+    # need no more than file and line.
+    cmake -S "$here" -B "$asan_build" -G Ninja -DTARVO_SANITIZE=ON -DTARVO_BUILD_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
+    timed "sanitizer build" cmake --build "$asan_build" -j "$jobs"
+    timed "sanitizer tests" ctest --test-dir "$asan_build" --output-on-failure -j "$test_jobs" \
+      -E '^(format_check|e2e_.*)$'
     ;;
   run)
     shift || true

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "journal/Tarvo.h"
+#include "app/Tarvo.h"
 #include "shell/DesktopShell.h"
 
 #include <QApplication>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Accounts.h"
 
-#include "chart/ChartText.h"
-#include "chart/ChartWidgets.h"
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
 #include "ledger/RecordSet.h"
+#include "ledger/Refusal.h"
+#include "shell/GridUtil.h"
 #include "shell/Settings.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
@@ -40,14 +41,6 @@ constexpr std::array<int, 3> ColumnTwips{1000, 5000, 3000};
 constexpr int AccountNameLength = 40; // the Name column's size
 constexpr int NormalVisibleRows = 18;
 constexpr int DeleteKeepsAbove = 13; // rows kept in view above a deleted account's place
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -416,12 +409,12 @@ void Accounts::on_OKButton_clicked()
         record.ID = Account->ID();
         record.Master = Account->Master();
     }
-    record.Number = NumberValue(NumberBox->text());
+    record.Number = LeadingNumber<float>(NumberBox->text());
     record.Name = NameBox->text();
     record.Category = CategoryList->currentData().toInt();
     record.Reconcilable = ReconcilableCheck->isChecked();
-    const int saved = Account->SaveAccount(record, Editing);
-    if (saved == 0)
+    int saved = 0;
+    if (!RunCommand([&] { saved = Account->SaveAccount(record, Editing); }) || saved == 0)
         return;
 
     SelectedAccount = 0;
@@ -454,7 +447,7 @@ void Accounts::on_mnuEditDelete_triggered()
     const int row = std::max(0, GridRowOf(Grid, SelectedAccount));
     const int top = std::max(0, row - DeleteKeepsAbove);
     Account->SetID(SelectedAccount);
-    Account->DeleteRecord();
+    RunCommand([this] { Account->DeleteRecord(); });
     LoadGrid(false);
     if (top > 0)
         ScrollToTop(Grid, top);
@@ -465,7 +458,7 @@ void Accounts::on_mnuEditDelete_triggered()
 // Enter in the number box goes on to the name, in the name box on to the category.
 bool Accounts::eventFilter(QObject *watched, QEvent *event)
 {
-    if (isEnter(event)) {
+    if (IsEnterKey(event)) {
         if (watched == NumberBox) {
             NameBox->setFocus();
             return true;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Categories.h"
 
-#include "chart/ChartWidgets.h"
 #include "ledger/CategoryCore.h"
+#include "ledger/Database.h"
+#include "ledger/IO.h"
+#include "ledger/Refusal.h"
+#include "shell/GridUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
@@ -210,7 +213,8 @@ void Categories::on_OKButton_clicked()
             }
         }
     }
-    Category->SaveCategory(record);
+    if (!RunCommand([&] { Category->SaveCategory(record); }))
+        return;
     CloseEditFrame();
     LoadGrid();
 }
@@ -236,7 +240,7 @@ void Categories::on_DeleteButton_clicked()
         return;
     }
     if (Confirm(QStringLiteral("Checking")))
-        Category->DeleteRecord();
+        RunCommand([this] { Category->DeleteRecord(); });
     LoadGrid();
 }
 
@@ -272,9 +276,14 @@ void Categories::move(bool up)
         return;
     }
     const int neighbourSequence = Category->Sequence();
-    Category->SetSequence(sequence);
-    Category->SetID(id);
-    Category->SetSequence(neighbourSequence);
+    // The two categories change places together or not at all.
+    RunCommand([&] {
+        TransactionGuard guard(RequireLedger());
+        Category->SetSequence(sequence);
+        Category->SetID(id);
+        Category->SetSequence(neighbourSequence);
+        guard.commit();
+    });
     LoadGrid();
 }
 

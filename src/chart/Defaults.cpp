@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Defaults.h"
 
-#include "chart/ChartText.h"
-#include "chart/ChartWidgets.h"
+#include "chart/AccountList.h"
 #include "fileutil/BackupPath.h"
 #include "fileutil/BackupVolumes.h"
-#include "journal/AccountList.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
+#include "ledger/Database.h"
+#include "ledger/IO.h"
 #include "ledger/RecordSet.h"
+#include "ledger/Refusal.h"
+#include "shell/GridUtil.h"
 #include "shell/Settings.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
@@ -77,14 +80,6 @@ constexpr std::array<FieldRule, Defaults::FieldCount> Rules{{
      "The Sales account can't have subordinate accounts", "The Sales account can't have subordinate accounts",
      "Asset Accounts", 1, &ControlCore::SalesAccount, &ControlCore::SetSalesAccount},
 }};
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 QLineEdit *textBox(const char *name, QWidget *parent)
 {
@@ -244,7 +239,7 @@ void Defaults::numberEntered(int field)
         return;
     }
     // Not exact: a number that is not there finds the next one up.
-    if (!Account->MoveToNumber(NumberValue(box->text()), false)) {
+    if (!Account->MoveToNumber(LeadingNumber<float>(box->text()), false)) {
         Inform(QStringLiteral("Couldn't find account number ") + box->text());
         box->setFocus();
         return;
@@ -275,7 +270,8 @@ void Defaults::browse(int field)
         Picker->ReloadAccounts(rule.pickerType);
     }
     // The picker starts on the field's account; Cancel leaves the field as it was.
-    Picker->SetAccount(Account->MoveToNumber(NumberValue(Boxes[field].number->text()), true) ? Account->ID() : 0);
+    Picker->SetAccount(Account->MoveToNumber(LeadingNumber<float>(Boxes[field].number->text()), true) ? Account->ID()
+                                                                                                      : 0);
     if (Picker->exec() == QDialog::Accepted && Picker->Account() > 0) {
         Account->SetID(Picker->Account());
         if (Account->ID() > 0)
@@ -304,14 +300,14 @@ bool Defaults::eventFilter(QObject *watched, QEvent *event)
     for (int f = 0; f < FieldCount; ++f) {
         const AccountBoxes &boxes = Boxes[f];
         if (watched == boxes.number) {
-            if (isEnter(event)) {
+            if (IsEnterKey(event)) {
                 numberEntered(f);
                 return true;
             }
             // Leaving a number box empty clears its name too.
             if (event->type() == QEvent::FocusOut && boxes.number->text().trimmed().isEmpty())
                 boxes.name->clear();
-        } else if (watched == boxes.name && isEnter(event)) {
+        } else if (watched == boxes.name && IsEnterKey(event)) {
             nameEntered(f);
             return true;
         }
@@ -319,20 +315,25 @@ bool Defaults::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The defaults are written whole or not at all; what stops them is the one message.
 void Defaults::save()
 {
-    Control->SetCompanyName(CompanyNameBox->text());
-    Control->SetFiscalYearEnds(FYEndDateBox->date());
+    RunCommand([this] {
+        TransactionGuard guard(RequireLedger());
+        Control->SetCompanyName(CompanyNameBox->text());
+        Control->SetFiscalYearEnds(FYEndDateBox->date());
+        // Only a number that matches an account exactly is kept; anything else clears the default.
+        if (Account->Records() > 0) {
+            for (int f = 0; f < FieldCount; ++f) {
+                const bool found = Account->MoveToNumber(LeadingNumber<float>(Boxes[f].number->text()), true);
+                (Control.get()->*Rules[f].set)(found ? Account->ID() : 0);
+            }
+        }
+        guard.commit();
+    });
     const QString path = BackupPathBox->text().trimmed();
     if (!path.isEmpty())
         Settings::SetBackPath(WithFinalSeparator(path));
-    // Only a number that matches an account exactly is kept; anything else clears the default.
-    if (Account->Records() > 0) {
-        for (int f = 0; f < FieldCount; ++f) {
-            const bool found = Account->MoveToNumber(NumberValue(Boxes[f].number->text()), true);
-            (Control.get()->*Rules[f].set)(found ? Account->ID() : 0);
-        }
-    }
 }
 
 void Defaults::done(int result)

@@ -7,14 +7,15 @@
 #include "ledger/DbError.h"
 #include "ledger/LookupCore.h"
 #include "ledger/RecordSet.h"
+#include "ledger/Refusal.h"
 #include "ledger/TransactionCore.h"
 #include "shell/Formats.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
 #include <QSet>
 #include <QStringList>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace tarvo {
@@ -22,48 +23,6 @@ namespace tarvo {
 namespace {
 
 const QString WarningHeader = QStringLiteral("Warning");
-
-// The stores report a refused write in a critical box of their own and go on. While a
-// voucher is written those boxes are held back: the first refusal ends the write and the
-// user sees one message for the whole voucher. Everything else passes through.
-class HeldMessages : public UserInterface {
-public:
-    HeldMessages() : outer_(CurrentUserInterface()) { InstallUserInterface(this); }
-    ~HeldMessages() override { InstallUserInterface(&outer_); }
-    HeldMessages(const HeldMessages &) = delete;
-    HeldMessages &operator=(const HeldMessages &) = delete;
-
-    const QStringList &held() const { return held_; }
-
-    Answer messageBox(MessageIcon icon, const QString &caption, const QString &text, MessageButtons buttons) override
-    {
-        if (icon == MessageIcon::Critical && buttons == MessageButtons::Ok) {
-            held_ << text;
-            return Answer::Ok;
-        }
-        return outer_.messageBox(icon, caption, text, buttons);
-    }
-    void showWarning(const QString &message, const QString &header) override { outer_.showWarning(message, header); }
-    void ding() override { outer_.ding(); }
-    std::optional<QString> inputBox(const QString &title, const QString &prompt, const QString &defaultText,
-                                    bool masked) override
-    {
-        return outer_.inputBox(title, prompt, defaultText, masked);
-    }
-    [[noreturn]] void fatal(int code, const QString &text) override
-    {
-        outer_.fatal(code, text);
-        std::abort();
-    }
-    void setBusy(bool busy) override { outer_.setBusy(busy); }
-
-private:
-    UserInterface &outer_;
-    QStringList held_;
-};
-
-// A write a store refused (after reporting it in a box that was held back).
-struct WriteRefused {};
 
 PostResult ended(PostOutcome outcome)
 {
@@ -75,22 +34,6 @@ PostResult ended(PostOutcome outcome)
 QString couldNotFind(int number)
 {
     return QStringLiteral("Couldn't find voucher number ") + QString::number(number);
-}
-
-// The leading whole number of a text, as the voucher number box gives it; 0 when none.
-int leadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
-        ++end;
-    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128)
-        ++end;
-    bool ok = false;
-    const qlonglong v = t.left(end).toLongLong(&ok);
-    if (!ok)
-        return 0;
-    return static_cast<int>(std::clamp<qlonglong>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -108,18 +51,6 @@ bool AskBalancing()
     Ding();
     return MessageBox(MessageIcon::None, QStringLiteral("Balancing"), QStringLiteral("OK?"), MessageButtons::YesNo) ==
            Answer::Yes;
-}
-
-std::optional<int> CheckNumberOf(const QString &folio)
-{
-    bool ok = false;
-    const double value = folio.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    const double rounded = std::nearbyint(value);
-    if (rounded == 0 || rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(rounded);
 }
 
 Journal::Journal(std::shared_ptr<Database> db, ControlCore &control, AccountCore &accounts,
@@ -210,31 +141,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
         voucher.Balance(proposal.Line.Account, proposal.Line.Description);
     }
 
-    // The rows, the counter and folio, the remembered descriptions and the year end commit
-    // together or not at all.
-    int number = request.EditVoucher;
-    std::optional<QString> failure;
-    {
-        HeldMessages held;
-        try {
-            TransactionGuard guard(db_);
-            if (!request.Editing)
-                number = control_.NextVoucher(false);
-            write(voucher, request, number);
-            if (!request.Editing)
-                advanceCounters(request);
-            guard.commit();
-        } catch (const WriteRefused &) {
-            failure = held.held().value(0);
-        } catch (const DbError &error) {
-            failure = error.numbered();
-        }
-    }
-    if (failure) {
-        ShowCritical((request.Editing ? NotSavedText : NotPostedText) +
-                     (failure->isEmpty() ? QString() : QLatin1Char('\n') + *failure));
-        return ended(PostOutcome::Failed);
-    }
+    const int number = Write(voucher, request);
 
     // Done with; an edited voucher is shown again as it is stored now.
     voucher.Clear();
@@ -243,6 +150,36 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
     if (request.Editing)
         result.Reloaded = LoadVoucher(voucher, number);
     return result;
+}
+
+int Journal::Write(const Voucher &voucher, const PostRequest &request)
+{
+    if (!voucher.RunningBalance().isZero())
+        throw Refusal(UnbalancedText);
+    // The rows, the counter and folio, the remembered descriptions and the year end commit
+    // together or not at all.
+    TransactionGuard guard(db_);
+    requireAccounts(voucher);
+    int number = request.EditVoucher;
+    if (!request.Editing)
+        number = control_.NextVoucher(false);
+    write(voucher, request, number);
+    if (!request.Editing)
+        advanceCounters(request);
+    guard.commit();
+    return number;
+}
+
+// Only the lines written are held to the rule: an untouched posted line stays as it is.
+void Journal::requireAccounts(const Voucher &voucher)
+{
+    if (!accountCheck_)
+        accountCheck_.emplace(*db_);
+    const int profitAndLoss = control_.PLAccount();
+    for (const VoucherLine &line : voucher.Lines()) {
+        if (!line.Deleted && (line.ID < 1 || line.Changed))
+            accountCheck_->Require(line.Account, profitAndLoss);
+    }
 }
 
 bool Journal::validTexts(const Voucher &voucher, const VoucherHeader &header) const
@@ -264,35 +201,30 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
     const bool autoComplete = control_.AutoComplete();
     QSet<QString> asked;
     const auto record = [&](const VoucherLine &line) {
-        return TransactionRecord{
-            number, line.Account, request.Header.Date, request.Header.Folio, line.Description, line.Amount,
-            false,  false};
+        return TransactionRecord{number,           line.Account, request.Header.Date, request.Header.Folio,
+                                 line.Description, line.Amount,  line.Cleared,        false};
     };
-    const auto storeRefused = [] { throw WriteRefused{}; };
     for (const VoucherLine &line : voucher.Lines()) {
         if (line.ID < 1) {
             if (line.Deleted)
                 continue;
-            if (!transactions_.AddTransaction(record(line)))
-                storeRefused();
+            transactions_.AddTransaction(record(line));
             // Lines often share the voucher's description: ask about each text once.
             if (autoComplete && !asked.contains(line.Description)) {
                 asked.insert(line.Description);
-                if (lookup_.Lookup(line.Description) < 1)
+                if (!lookup_.AnyStartingWith(line.Description))
                     lookup_.Add(line.Description);
             }
         } else if (line.Deleted) {
             transactions_.SetID(line.ID);
             if (transactions_.ID() != line.ID)
                 TransactionNotFound(16);
-            if (!transactions_.DeleteRecord(true))
-                storeRefused();
+            transactions_.DeleteRecord(true);
         } else if (line.Changed) {
             transactions_.SetID(line.ID);
             if (transactions_.ID() != line.ID)
                 TransactionNotFound(18);
-            if (!transactions_.UpdateTransaction(record(line)))
-                storeRefused();
+            transactions_.UpdateTransaction(record(line));
         }
     }
 }
@@ -300,27 +232,7 @@ void Journal::write(const Voucher &voucher, const PostRequest &request, int numb
 void Journal::advanceCounters(const PostRequest &request)
 {
     control_.NextVoucher(true);
-    const QString &folio = request.Header.Folio;
-    switch (request.Journal) {
-    case JournalMode::General:
-        control_.SetLastGeneralFolio(folio);
-        break;
-    case JournalMode::CheckRegister:
-        if (request.Deposit)
-            control_.SetLastDepositFolio(folio);
-        else if (const auto check = CheckNumberOf(folio))
-            control_.SetLastCheckNumber(*check);
-        break;
-    case JournalMode::Cash:
-        control_.SetLastCashFolio(folio);
-        break;
-    case JournalMode::CreditCard:
-        control_.SetLastCreditCardFolio(folio);
-        break;
-    case JournalMode::Sales:
-        control_.SetLastSalesFolio(folio);
-        break;
-    }
+    StoreFolio(control_, request.Journal, request.Deposit, request.Header.Folio);
     const QDate yearEnd = control_.FiscalYearEnds();
     if (transactions_.LatestActiveDate() > yearEnd)
         control_.SetFiscalYearEnds(yearEnd.addYears(1));
@@ -388,7 +300,7 @@ std::optional<ShownVoucher> Journal::search(Voucher &voucher, int value, int dir
 
 ShownVoucher Journal::ChooseVoucher(Voucher &voucher, const QString &text)
 {
-    const int number = leadingNumber(text);
+    const int number = LeadingNumber<int>(text);
     const int highest = transactions_.HighestVoucher(QDate());
     int target = number;
     if (number <= 0) {
@@ -422,9 +334,14 @@ std::optional<ShownVoucher> Journal::DeleteVoucher(Voucher &voucher, const PostR
     voucher.MarkAllDeleted();
     PostRequest deleting = request;
     deleting.Editing = true;
-    if (Finish(voucher, deleting).Outcome != PostOutcome::Written) {
+    try {
+        if (Finish(voucher, deleting).Outcome != PostOutcome::Written) {
+            voucher = before;
+            return std::nullopt;
+        }
+    } catch (...) {
         voucher = before;
-        return std::nullopt;
+        throw;
     }
     return search(voucher, fromValue, +1);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "journal/AccountRule.h"
+#include "journal/JournalKinds.h"
 #include "journal/Voucher.h"
 
 #include <QDate>
@@ -17,14 +19,13 @@ class Database;
 class LookupCore;
 class TransactionCore;
 
-enum class JournalMode { General = 1, CheckRegister = 2, Cash = 3, CreditCard = 4, Sales = 5 };
-
 inline const QString NoDifferenceAccountText =
     QStringLiteral("Can't finish the transaction without a voucher difference account");
 inline const QString FolioTooLongText = QStringLiteral("A folio can't be longer than 15 characters.");
 inline const QString NotPostedText = QStringLiteral("The voucher was not posted. Nothing was written to the ledger.");
 inline const QString NotSavedText =
     QStringLiteral("The changes to the voucher were not saved. Nothing was written to the ledger.");
+inline const QString UnbalancedText = QStringLiteral("The voucher does not balance.");
 
 // The voucher's header boxes: every row of the voucher carries them.
 struct VoucherHeader {
@@ -59,7 +60,8 @@ enum class PostOutcome {
     Refused,   // a message said why; the voucher stays as it is
     Returned,  // the user declined the balancing line; the voucher stays open
     Written,   // committed; the voucher is cleared (or, in edit mode, loaded again)
-    Failed,    // the ledger refused a write: one message, nothing written, the voucher stays
+    Failed,    // the ledger refused the write: nothing written, the voucher stays (the entry
+               // session's outcome; Journal::Finish throws what stopped it)
 };
 
 struct PostResult {
@@ -79,10 +81,11 @@ struct ShownVoucher {
 // window's own, so that the account it makes current is the one the window shows; a journal
 // lives no longer than the objects it is given).
 //
-// Everything a posting or a save writes (the rows, the voucher counter, the journal's
-// folio or check number, the remembered descriptions, the moved fiscal year end) commits
-// in one transaction: a refusal by the ledger or a fatal exit part way leaves the ledger
-// as it was, and the user sees one message.
+// Write is the one way a voucher reaches the file, whoever posts it: every line it writes
+// must pass the account rule (AccountRule.h), and everything a posting or a save writes (the
+// rows, the voucher counter, the journal's folio or check number, the remembered
+// descriptions, the moved fiscal year end) commits in one transaction, so a refusal or a
+// fatal exit part way leaves the ledger as it was.
 class Journal {
 public:
     Journal(std::shared_ptr<Database> db, ControlCore &control, AccountCore &accounts, TransactionCore &transactions,
@@ -100,13 +103,18 @@ public:
 
     // Finish Voucher: takes in the entry line, discards a voucher without amounts (new
     // vouchers only), balances a difference by the balancing entry or the voucher
-    // difference account after the user agrees, and writes: new lines added, changed lines
-    // rewritten, deleted lines removed. A new voucher takes the next voucher number and
-    // advances the counter and the journal's folio (a numeric check number as
-    // LastCheckNumber, a deposit's folio as LastDepositFolio), and moves the fiscal year end
-    // on by a year when a line is dated after it. With Auto Complete on, descriptions not yet
-    // remembered are added.
+    // difference account after the user agrees, and writes it (Write). What stops the write
+    // passes to the caller: AccountRefused for a line's account, DbError from the engine;
+    // the voucher is then as it was before the write, balancing line included.
     PostResult Finish(Voucher &voucher, const PostRequest &request);
+    // Writes a balanced voucher: new lines added, changed lines rewritten, deleted lines
+    // removed. A new voucher takes the next voucher number and advances the counter and the
+    // journal's folio (StoreFolio), and moves the fiscal year end on by a year when a line is
+    // dated after it. With Auto Complete on, descriptions not yet remembered are added.
+    // Returns the voucher's number. Throws AccountRefused before writing a line whose
+    // account breaks the rule, Refusal for a voucher that does not balance, DbError;
+    // nothing is written then.
+    int Write(const Voucher &voucher, const PostRequest &request);
 
     // Loads the posted voucher number into the voucher (replacing what it held) and returns
     // its header; nullopt, nothing changed, with Ding while a line is being changed, or with
@@ -124,8 +132,8 @@ public:
     // the lowest (below the current year) or the highest voucher.
     ShownVoucher ChooseVoucher(Voucher &voucher, const QString &text);
     // Delete Voucher: "Are you sure?" (caption "Checking"); on Yes every line is deleted and
-    // the voucher finished, then the search of paging up runs from fromValue. nullopt when
-    // nothing was deleted (No, or a failed write, which leaves the voucher as it was).
+    // the voucher finished, then the search of paging up runs from fromValue. nullopt on No.
+    // A failed write passes to the caller as Finish's does, the voucher left as it was.
     std::optional<ShownVoucher> DeleteVoucher(Voucher &voucher, const PostRequest &request, int fromValue);
 
     // The text the account box shows for the current account of Accounts: its number in
@@ -138,6 +146,7 @@ private:
     struct Owned;
 
     bool validTexts(const Voucher &voucher, const VoucherHeader &header) const;
+    void requireAccounts(const Voucher &voucher);
     void write(const Voucher &voucher, const PostRequest &request, int number);
     void advanceCounters(const PostRequest &request);
     std::optional<ShownVoucher> search(Voucher &voucher, int value, int direction);
@@ -148,10 +157,7 @@ private:
     AccountCore &accounts_;
     TransactionCore &transactions_;
     LookupCore &lookup_;
+    std::optional<PostingAccountCheck> accountCheck_;
 };
-
-// The check number a Check Register folio stands for: its numeric value when the folio is a
-// number other than 0 that fits a check number; nullopt otherwise (a deposit's "DEPOSIT").
-std::optional<int> CheckNumberOf(const QString &folio);
 
 } // namespace tarvo

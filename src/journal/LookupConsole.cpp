@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/LookupConsole.h"
 
+#include "ledger/Database.h"
+#include "ledger/IO.h"
 #include "ledger/LookupCore.h"
+#include "ledger/Refusal.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
@@ -68,7 +71,9 @@ void LookupConsole::refill()
 
 void LookupConsole::on_AddButton_clicked()
 {
-    if (Lookup->Add(NameBox->text()))
+    bool added = false;
+    RunCommand([&] { added = Lookup->Add(NameBox->text()); });
+    if (added)
         refill();
     NameBox->clear();
     NameBox->setFocus();
@@ -77,14 +82,19 @@ void LookupConsole::on_AddButton_clicked()
 void LookupConsole::on_DeleteButton_clicked()
 {
     bool deleted = false;
-    for (int row = 0; row < NameList->count(); ++row) {
-        QListWidgetItem *item = NameList->item(row);
-        if (!item->isSelected())
-            continue;
-        NameList->setCurrentRow(row, QItemSelectionModel::NoUpdate);
-        Lookup->Delete(item->text());
-        deleted = true;
-    }
+    // The marked descriptions go together or not at all.
+    RunCommand([&] {
+        TransactionGuard guard(RequireLedger());
+        for (int row = 0; row < NameList->count(); ++row) {
+            QListWidgetItem *item = NameList->item(row);
+            if (!item->isSelected())
+                continue;
+            NameList->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+            Lookup->Delete(item->text());
+            deleted = true;
+        }
+        guard.commit();
+    });
     if (deleted)
         refill();
 }
@@ -97,7 +107,7 @@ void LookupConsole::on_NameList_itemDoubleClicked(QListWidgetItem *)
 void LookupConsole::on_DeleteAllButton_clicked()
 {
     if (Confirm(QStringLiteral("Checking"))) {
-        Lookup->DeleteAll();
+        RunCommand([this] { Lookup->DeleteAll(); });
         refill();
     }
 }

@@ -211,6 +211,12 @@ void Voucher::MarkCurrentChanged()
         lines_[static_cast<std::size_t>(currentLine_)].Changed = true;
 }
 
+void Voucher::SetCleared(int line, bool cleared)
+{
+    if (line >= 0 && line < LineCount())
+        lines_[static_cast<std::size_t>(line)].Cleared = cleared;
+}
+
 void Voucher::MarkAllDeleted()
 {
     for (VoucherLine &line : lines_)

@@ -121,6 +121,8 @@ public:
     void MarkPostedChanged();
     // Marks the line being changed as changed (its account was looked up again).
     void MarkCurrentChanged();
+    // Whether a new line is written as cleared (the sample ledgers' reconciled lines).
+    void SetCleared(int line, bool cleared);
     // Marks every line deleted (Delete Voucher).
     void MarkAllDeleted();
     // Replaces the voucher by the lines of a posted voucher.

@@ -15,6 +15,7 @@ struct VoucherLine {
     Currency Amount;      // debit negative, credit positive, 0 for the balancing entry
     bool Changed = false; // a posted line to rewrite
     bool Deleted = false; // kept in place, neither shown nor posted
+    bool Cleared = false; // a new row written as cleared (the sample ledgers' reconciled lines)
 };
 
 } // namespace tarvo

@@ -3,6 +3,7 @@
 
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "ledger/Refusal.h"
 #include "ledger/SqlDialect.h"
 #include "shell/UserInterface.h"
 
@@ -229,12 +230,7 @@ int AccountCore::SelectActiveAccounts(bool masters)
 
 int AccountCore::SetSQL(const QString &sql)
 {
-    try {
-        rs_.openQuery(sql);
-    } catch (const DbError &error) {
-        Inform(QString::number(error.code()) + QLatin1Char(' ') + error.description());
-        return 0;
-    }
+    rs_.openQuery(sql);
     rs_.firstCurrent();
     return Records();
 }
@@ -243,8 +239,7 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
 {
     const float n = record.Number;
     if (!(n >= 1000.0f && n < 10000.0f)) {
-        Inform(QStringLiteral("Account number must be between 1000 and 9999.9"));
-        return 0;
+        throw Refusal(QStringLiteral("Account number must be between 1000 and 9999.9"));
     }
     // Every step below writes inside this one transaction; a refusal or a "No" leaves the
     // ledger exactly as it was.
@@ -253,25 +248,21 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
     const StoredAccount stored = existing ? readStored(db_, record.ID) : StoredAccount{};
 
     if (IsDuplicateNumber(record, editing)) {
-        Inform(QStringLiteral("Duplicate Account Number"));
-        return 0;
+        throw Refusal(QStringLiteral("Duplicate Account Number"));
     }
     if (IsOutOfSequence(record)) {
-        Inform(QStringLiteral("Account category is out of sequence"));
-        return 0;
+        throw Refusal(QStringLiteral("Account category is out of sequence"));
     }
 
     if (hasFraction(n) && existing && stored.master && CountSubAccounts(record.ID) > 0) {
         // Its sub accounts would be left under a number that is not theirs.
-        Inform(QStringLiteral("A master account can't become a sub account"));
-        return 0;
+        throw Refusal(QStringLiteral("A master account can't become a sub account"));
     }
     if (hasFraction(n)) {
         record.Parent = AttachToMaster(record, false);
         if (record.Parent == 0) {
-            Inform(QStringLiteral("This sub account has no master account. ") +
-                   QStringLiteral("You must create a master account first."));
-            return 0;
+            throw Refusal(QStringLiteral("This sub account has no master account. ") +
+                          QStringLiteral("You must create a master account first."));
         }
         if (transactions_.SetSQL(QStringLiteral("SELECT * FROM [Transactions] WHERE [Account] = ") +
                                  number(record.Parent)) > 0) {
@@ -352,25 +343,19 @@ bool AccountCore::DeleteRecord()
         {control_.CashJournalAccount(), "Can't delete the default Cash Journal Account"},
         {control_.SalesAccount(), "Can't delete the default Sales Account"}};
     for (const auto &[account, text] : protectedAccounts) {
-        if (account == id) {
-            Inform(QString::fromLatin1(text));
-            return false;
-        }
+        if (account == id)
+            throw Refusal(QString::fromLatin1(text));
     }
     const int lines = Transactions();
-    if (lines > 0) {
-        Inform(number(lines) + QStringLiteral(" transactions are associated with this account. ") +
-               QStringLiteral("Can't delete the account while there are associated transactions."));
-        return false;
-    }
+    if (lines > 0)
+        throw Refusal(number(lines) + QStringLiteral(" transactions are associated with this account. ") +
+                      QStringLiteral("Can't delete the account while there are associated transactions."));
     if (Master()) {
         const int subs = CountSubAccounts(id);
-        if (subs > 0) {
-            Inform(QStringLiteral("There are ") + number(subs) +
-                   QStringLiteral(" sub accounts associated with this account. ") +
-                   QStringLiteral("Can't delete the account while it has sub accounts."));
-            return false;
-        }
+        if (subs > 0)
+            throw Refusal(QStringLiteral("There are ") + number(subs) +
+                          QStringLiteral(" sub accounts associated with this account. ") +
+                          QStringLiteral("Can't delete the account while it has sub accounts."));
     }
     if (!Confirm(QStringLiteral("Checking")))
         return false;

@@ -30,8 +30,10 @@ struct AccountRecord {
 // index order ("ID", "Number", "Name") or through a query (SQLMode), the chart rules of the
 // save and delete operations, and the working balance columns filled by SumAllAccounts.
 // Created in table mode on index "ID" with no current account; creation reads no table
-// (Records counts when asked). Messages go through Inform; engine errors other than those
-// named pass to the caller as DbError.
+// (Records counts when asked). A change the chart rules forbid is refused with Refusal
+// (nothing written); engine errors pass to the caller as DbError. What it tells or asks
+// along the way (a notice about a changed option, the question before moving a master's
+// transactions, "Are you sure?") goes through the user-interface seam.
 class AccountCore {
 public:
     // On the remembered ledger (OpenLedger); throws DbError when there is none.
@@ -71,14 +73,17 @@ public:
     bool MoveDown(bool fromJournal);
     // Query mode on the master (true) or the other accounts in number order; the row count.
     int SelectActiveAccounts(bool masters);
-    // Query mode on any SQL (program text only); the row count, or 0 after showing the
-    // engine's refusal (mode and position unchanged).
+    // Query mode on any SQL (program text only); the row count. An engine refusal of the
+    // text throws DbError and leaves mode and position unchanged.
     int SetSQL(const QString &sql);
-    // Adds or rewrites an account under the chart rules; the saved ID, 0 when refused or
-    // declined. Everything it writes (the account, its master's flag, the counter, moved
-    // transactions, renumbered sub accounts) commits together or not at all.
+    // Adds or rewrites an account under the chart rules; the saved ID, 0 when the user
+    // declined moving the master's transactions. A rule that forbids the save throws Refusal.
+    // Everything it writes (the account, its master's flag, the counter, moved transactions,
+    // renumbered sub accounts) commits together or not at all.
     int SaveAccount(AccountRecord &record, bool editing);
-    // Deletes the current account unless a rule forbids it or the user declines.
+    // Deletes the current account after "Are you sure?"; false when there is no current
+    // account or the user declines. A protected account, or one with lines or sub
+    // accounts, is refused with Refusal.
     bool DeleteRecord();
     // Accounts of the category that are not sub accounts and have a working balance.
     int ActiveAccountsForCategory(int category) const;

@@ -2,6 +2,7 @@
 #include "ledger/CategoryCore.h"
 
 #include "ledger/IO.h"
+#include "ledger/Refusal.h"
 #include "shell/UserInterface.h"
 
 namespace tarvo {
@@ -161,10 +162,8 @@ bool CategoryCore::DeleteRecord()
 {
     if (!rs_.hasCurrent())
         return false;
-    if (Records() == 1) {
-        Apologize(QStringLiteral("Can't delete the last category!"));
-        return false;
-    }
+    if (Records() == 1)
+        throw Refusal(QStringLiteral("Can't delete the last category!"), Refusal::Box::Sorry);
     rs_.position().deleteCurrent();
     rs_.moveNext();
     return true;

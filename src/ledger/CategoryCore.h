@@ -21,7 +21,7 @@ struct CategoryRecord {
 // The only way into Categories: a current category, stepping in report order
 // ("Sequence") or by key ("ID"), and the rule that a saved category goes last among the
 // categories of its type. Created with index "Sequence" and its first row current.
-// Messages go through Inform/Apologize; other engine errors pass to the caller as DbError.
+// Its notices go through Inform; engine errors pass to the caller as DbError.
 class CategoryCore {
 public:
     // On the remembered ledger (OpenLedger); throws DbError when there is none.
@@ -54,7 +54,8 @@ public:
     // before every category of a greater type; the written row becomes current. A category
     // that vanished is the fatal exit 12.
     bool SaveCategory(CategoryRecord &record);
-    // Deletes the current category (never the last one left); the next row becomes current.
+    // Deletes the current category; the next row becomes current. The last one left is
+    // refused with Refusal ("Sorry"). false when there is no current category.
     bool DeleteRecord();
 
 private:

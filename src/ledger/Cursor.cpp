@@ -132,8 +132,9 @@ void Cursor::update(const Fields &fields)
     QStringList sets;
     for (const auto &f : fields)
         sets << bracket(f.first) + QStringLiteral(" = ?");
-    Statement s = db_->prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(bracket(table), sets.join(QStringLiteral(", "))));
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(bracket(table), sets.join(QStringLiteral(", ")));
+    Statement &s = statement(sql, sql);
     int i = 1;
     for (const auto &f : fields)
         s.bind(i++, forColumn(f.first, f.second));
@@ -159,7 +160,8 @@ std::int64_t Cursor::addNew(const Fields &fields)
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(bracket(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     }
-    Statement s = db_->prepare(sql);
+    // Prepared once per cursor and column set: postings add rows by the thousand.
+    Statement &s = statement(sql, sql);
     int i = 1;
     for (const auto &f : fields)
         s.bind(i++, forColumn(f.first, f.second));
@@ -176,7 +178,8 @@ void Cursor::deleteCurrent()
         throw DbError(SQLITE_READONLY, QStringLiteral("The record set is not updatable."), ErrorKind::Other);
     if (!hasCurrent())
         throw noCurrentRow();
-    Statement s = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(bracket(table)));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(bracket(table));
+    Statement &s = statement(sql, sql);
     s.bindInt64(1, key_);
     s.run();
     forgetRow();
@@ -355,28 +358,6 @@ bool TableCursor::loadRow(std::int64_t key, std::vector<SqlValue> &values, QStri
 
 namespace {
 
-using SqlDialect::Token;
-using SqlDialect::TokenKind;
-
-bool isWord(const Token &t, const char *w)
-{
-    return t.kind == TokenKind::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-}
-
-bool isAggregate(const Token &t)
-{
-    for (const char *w : {"COUNT", "SUM", "MIN", "MAX", "AVG", "TOTAL", "GROUP_CONCAT"}) {
-        if (isWord(t, w))
-            return true;
-    }
-    return false;
-}
-
-bool isName(const Token &t)
-{
-    return t.kind == TokenKind::Word || t.kind == TokenKind::BracketName || t.kind == TokenKind::QuotedName;
-}
-
 QString unquote(const QString &name)
 {
     if (name.size() >= 2 &&
@@ -385,91 +366,13 @@ QString unquote(const QString &name)
     return name;
 }
 
-struct SimpleSelect {
-    QString selectList;
-    QString table;    // as written
-    QString tableRef; // alias or table as written
-    QString rest;     // from the table on
-};
-
-// A "SELECT list FROM table [alias] [WHERE ...] [ORDER BY ...] [LIMIT ...]" over one table
-// without aggregates, DISTINCT or grouping, or nothing.
-std::optional<SimpleSelect> simpleSelect(const QString &sql)
-{
-    std::vector<Token> all = SqlDialect::Tokenize(sql);
-    std::vector<std::size_t> solid;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != TokenKind::Space && all[i].kind != TokenKind::Comment)
-            solid.push_back(i);
-    }
-    if (solid.size() < 4 || !isWord(all[solid[0]], "SELECT"))
-        return std::nullopt;
-    if (isWord(all[solid[1]], "DISTINCT") || isWord(all[solid[1]], "ALL"))
-        return std::nullopt;
-    int depth = 0;
-    std::size_t from = 0;
-    for (std::size_t k = 1; k < solid.size(); ++k) {
-        const Token &t = all[solid[k]];
-        if (t.text == QLatin1String("("))
-            ++depth;
-        else if (t.text == QLatin1String(")"))
-            --depth;
-        else if (isAggregate(t) && k + 1 < solid.size() && all[solid[k + 1]].text == QLatin1String("("))
-            return std::nullopt;
-        else if (depth == 0 && isWord(t, "FROM")) {
-            from = k;
-            break;
-        }
-    }
-    if (from == 0 || from + 1 >= solid.size() || !isName(all[solid[from + 1]]))
-        return std::nullopt;
-    std::size_t k = from + 2;
-    QString ref = all[solid[from + 1]].text;
-    if (k < solid.size() && isWord(all[solid[k]], "AS") && k + 1 < solid.size() && isName(all[solid[k + 1]])) {
-        ref = all[solid[k + 1]].text;
-        k += 2;
-    } else if (k < solid.size() && all[solid[k]].kind == TokenKind::Word && !isWord(all[solid[k]], "WHERE") &&
-               !isWord(all[solid[k]], "ORDER") && !isWord(all[solid[k]], "LIMIT")) {
-        if (isWord(all[solid[k]], "GROUP") || isWord(all[solid[k]], "JOIN") || isWord(all[solid[k]], "INNER") ||
-            isWord(all[solid[k]], "LEFT") || isWord(all[solid[k]], "CROSS") || isWord(all[solid[k]], "NATURAL") ||
-            isWord(all[solid[k]], "UNION") || isWord(all[solid[k]], "HAVING"))
-            return std::nullopt;
-        ref = all[solid[k]].text;
-        ++k;
-    }
-    // What follows must be a plain condition, order and limit.
-    depth = 0;
-    for (std::size_t j = k; j < solid.size(); ++j) {
-        const Token &t = all[solid[j]];
-        if (t.text == QLatin1String("("))
-            ++depth;
-        else if (t.text == QLatin1String(")"))
-            --depth;
-        else if (depth == 0 && (t.text == QLatin1String(",") && j == k))
-            return std::nullopt;
-        else if (depth == 0 && (isWord(t, "GROUP") || isWord(t, "HAVING") || isWord(t, "UNION") || isWord(t, "JOIN") ||
-                                isWord(t, "EXCEPT") || isWord(t, "INTERSECT")))
-            return std::nullopt;
-        else if (depth == 0 && t.text == QLatin1String(";") && j + 1 != solid.size())
-            return std::nullopt;
-    }
-    SimpleSelect out;
-    for (std::size_t j = solid[0] + 1; j < solid[from]; ++j)
-        out.selectList += all[j].text;
-    out.table = all[solid[from + 1]].text;
-    out.tableRef = ref;
-    for (std::size_t j = solid[from + 1]; j < all.size(); ++j)
-        out.rest += all[j].text;
-    return out;
-}
-
 } // namespace
 
 QueryCursor::QueryCursor(std::shared_ptr<Database> db, const QString &text, const std::vector<SqlValue> &params)
     : Cursor(std::move(db))
 {
     const QString sql = SqlDialect::Translate(text);
-    if (const auto simple = simpleSelect(sql)) {
+    if (const auto simple = SqlDialect::SimpleSelectOf(sql)) {
         const QString keySql = QStringLiteral("SELECT %1.rowid AS tarvo_key, %2 FROM %3")
                                    .arg(simple->tableRef, simple->selectList.trimmed(), simple->rest);
         Statement s = database()->prepare(keySql);

@@ -3,8 +3,9 @@
 
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/MonthTotals.h"
+#include "ledger/Password.h"
+#include "ledger/Refusal.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
 #include "shell/Clock.h"
@@ -26,10 +27,10 @@ struct Opened {
 
 // Opens the file and reads its identity. A Control table without the magic is no ledger;
 // damage met while reading is a Damaged error like damage met at the open.
-Opened openAndInspect(const QString &path)
+Opened openAndInspect(const QString &path, const QString &password)
 {
     Opened o;
-    o.db = Database::open(path, LedgerPassword());
+    o.db = Database::open(path, password);
     const QStringList columns = o.db->columnNames(QStringLiteral("Control"));
     if (!columns.contains(QStringLiteral("Magic"), Qt::CaseInsensitive))
         return o;
@@ -52,10 +53,79 @@ bool knownVersion(const SqlValue &v)
 
 } // namespace
 
+QString NotALedgerText(const QString &path)
+{
+    return path + QStringLiteral(" is not a valid Tarvo database file");
+}
+
 QString UnknownVersionText(const QString &path, const QString &version)
 {
     return QStringLiteral("%1 has an unknown ledger version (%2) and can't be opened by this version of Tarvo")
         .arg(path, version.isEmpty() ? QStringLiteral("none") : version);
+}
+
+std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &password)
+{
+    Opened opened = openAndInspect(path, password);
+    if (!opened.ledger)
+        throw Refusal(NotALedgerText(path));
+    if (!knownVersion(opened.version))
+        throw Refusal(UnknownVersionText(path, opened.version.toText()));
+    // An older version gets them when the upgrade is done.
+    if (opened.version.toInt64() == Schema::CurrentVersion)
+        MonthTotals::Ensure(*opened.db);
+    return opened.db;
+}
+
+std::shared_ptr<Database> OpenLedger(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    std::shared_ptr<Database> db;
+    auto attempt = [&]() -> std::optional<DbError> {
+        try {
+            db = OpenLedgerFile(path, LedgerPassword());
+            return std::nullopt;
+        } catch (const DbError &e) {
+            db.reset();
+            return e;
+        }
+    };
+    try {
+        if (const std::optional<DbError> error = attempt()) {
+            switch (error->kind()) {
+            case ErrorKind::WrongPassword: {
+                Ding();
+                // Masked: the password is never shown on the screen.
+                const auto answer =
+                    InputBox(QStringLiteral("Opening Tarvo"), QStringLiteral("Password: "), QString(), true);
+                SetLedgerPassword(answer.value_or(QString()));
+                if (attempt())
+                    Inform(QStringLiteral("Invalid password"));
+                break;
+            }
+            case ErrorKind::Damaged: {
+                Inform(QStringLiteral("The ledger database may be corrupt. Press OK to attempt recovery."));
+                bool repaired = false;
+                try {
+                    repaired = RepairLedgerFile(path, LedgerPassword());
+                } catch (const DbError &) {
+                    repaired = false;
+                }
+                if (!repaired || attempt())
+                    Inform(QStringLiteral("The database was corrupt. Can't repair. Bring forward your backup."));
+                break;
+            }
+            default:
+                ShowCritical(error->numbered());
+                break;
+            }
+        }
+    } catch (const Refusal &refusal) {
+        ShowRefusal(refusal);
+        db.reset();
+    }
+    return db;
 }
 
 std::shared_ptr<Database> OpenLedger()
@@ -63,63 +133,10 @@ std::shared_ptr<Database> OpenLedger()
     const QString path = Settings::CurrentDatabase();
     if (path.isEmpty())
         return nullptr;
-
-    std::optional<Opened> opened;
-    auto attempt = [&]() -> std::optional<DbError> {
-        try {
-            opened = openAndInspect(path);
-            return std::nullopt;
-        } catch (const DbError &e) {
-            opened.reset();
-            return e;
-        }
-    };
-
-    if (const std::optional<DbError> error = attempt()) {
-        switch (error->kind()) {
-        case ErrorKind::WrongPassword: {
-            Ding();
-            // Masked: the password is never shown on the screen.
-            const auto answer =
-                InputBox(QStringLiteral("Opening Tarvo"), QStringLiteral("Password: "), QString(), true);
-            SetLedgerPassword(answer.value_or(QString()));
-            if (attempt())
-                Inform(QStringLiteral("Invalid password"));
-            break;
-        }
-        case ErrorKind::Damaged: {
-            Inform(QStringLiteral("The ledger database may be corrupt. Press OK to attempt recovery."));
-            bool repaired = false;
-            try {
-                repaired = RepairLedgerFile(path, LedgerPassword());
-            } catch (const DbError &) {
-                repaired = false;
-            }
-            if (!repaired || attempt())
-                Inform(QStringLiteral("The database was corrupt. Can't repair. Bring forward your backup."));
-            break;
-        }
-        default:
-            ShowCritical(error->numbered());
-            break;
-        }
-    }
-
-    if (opened && !opened->ledger) {
-        Inform(path + QStringLiteral(" is not a valid Tarvo database file"));
-        opened.reset();
-    } else if (opened && !knownVersion(opened->version)) {
-        Inform(UnknownVersionText(path, opened->version.toText()));
-        opened.reset();
-    }
-    if (!opened) {
+    auto db = OpenLedger(path);
+    if (!db)
         Settings::SetCurrentDatabase(QString());
-        return nullptr;
-    }
-    // An older version gets them when the upgrade is done.
-    if (opened->version.toInt64() == Schema::CurrentVersion)
-        MonthTotals::Ensure(*opened->db);
-    return opened->db;
+    return db;
 }
 
 std::shared_ptr<Database> RequireLedger()

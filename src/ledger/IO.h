@@ -8,9 +8,16 @@ namespace tarvo {
 
 class Database;
 
-// Opens the remembered ledger (setting "Database"/"CurrentDatabase", trimmed) with the
-// kept LedgerPassword and returns the shared connection, or nullptr:
-//   - no remembered path: nullptr, no message;
+// Opens the ledger file at path with the password and returns the shared connection,
+// asking nothing and showing nothing. Throws DbError (NotFound, Damaged, WrongPassword,
+// LockedOrReadOnly, ...) when the file does not open, and Refusal when it is no ledger of
+// this program (its Control Magic is not exactly "Moravel Tarvo": NotALedgerText) or its
+// DatabaseVersion is not 2 to 5 (UnknownVersionText). The file's bytes are never changed.
+std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &password);
+
+// The interactive open of the ledger at path with the kept LedgerPassword; the shared
+// connection, or nullptr after saying why:
+//   - empty path: nullptr, no message;
 //   - wrong password: Ding, a masked input box "Opening Tarvo" / "Password: " asked once,
 //     the answer kept with SetLedgerPassword; still not open: "Invalid password";
 //   - damaged file: "The ledger database may be corrupt. Press OK to attempt recovery.",
@@ -18,18 +25,21 @@ class Database;
 //     repair. Bring forward your backup.";
 //   - any other failure (missing, read-only, in use by another program, ...): a critical
 //     box "number : description" titled "Tarvo";
-//   - a database whose Control Magic is not exactly "Moravel Tarvo": PATH + " is not a
-//     valid Tarvo database file";
-//   - a DatabaseVersion other than 2 to 5: refused with a message naming the version.
-// Every failure empties the remembered path. The file's bytes are never changed by a
-// failed open (a repair keeps the damaged original beside the repaired file).
+//   - not a ledger, or of an unknown version: the refusal's text.
+// The settings are not touched. A repair keeps the damaged original beside the repaired file.
+std::shared_ptr<Database> OpenLedger(const QString &path);
+
+// OpenLedger on the remembered ledger (setting "Database"/"CurrentDatabase", trimmed); a
+// failure empties the remembered path.
 std::shared_ptr<Database> OpenLedger();
 
 // OpenLedger for a record object: the connection, or DbError (NotFound) when no ledger
 // could be opened (OpenLedger has shown why).
 std::shared_ptr<Database> RequireLedger();
 
-// The refusal text for a ledger of a version this program does not know.
+// The refusal texts for a database that is no ledger and for a ledger of a version this
+// program does not know.
+QString NotALedgerText(const QString &path);
 QString UnknownVersionText(const QString &path, const QString &version);
 
 // Salvages every readable row of every table of a damaged ledger into a fresh file built

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/LookupCore.h"
 
+#include "ledger/Database.h"
 #include "ledger/IO.h"
 #include "ledger/SqlDialect.h"
 #include "shell/UserInterface.h"
@@ -42,6 +43,20 @@ int LookupCore::Lookup(const QString &prefix)
 bool LookupCore::FirstRecord()
 {
     return rs_.firstCurrent();
+}
+
+bool LookupCore::AnyStartingWith(const QString &prefix)
+{
+    // The range on the name's index finds the candidates; LIKE decides, as Lookup does.
+    if (!startingWith_)
+        startingWith_.emplace(db_->prepare(QStringLiteral(
+            "SELECT 1 FROM [Lookup] WHERE [Name] >= ?1 AND [Name] < ?2 AND [Name] LIKE ?3 ESCAPE '\\' LIMIT 1")));
+    // Every text that begins with the prefix sorts below the prefix and the last code point.
+    const QString past = prefix + QString::fromUcs4(U"\U0010FFFF", 1);
+    startingWith_->bindText(1, prefix).bindText(2, past).bindText(3, SqlDialect::LikePrefix(prefix));
+    const bool found = startingWith_->step();
+    startingWith_->reset();
+    return found;
 }
 
 bool LookupCore::Add(const QString &text)

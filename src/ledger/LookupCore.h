@@ -2,9 +2,11 @@
 #pragma once
 
 #include "ledger/RecordSet.h"
+#include "ledger/Statement.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace tarvo {
 
@@ -28,6 +30,9 @@ public:
     // character of it is a wildcard), in name order; the last match current. The number of matches.
     int Lookup(const QString &prefix);
     bool FirstRecord();
+    // Whether a remembered description begins with prefix (taken literally): Lookup's count
+    // above zero, without moving the record set. For posting, which asks once per line.
+    bool AnyStartingWith(const QString &prefix);
     // Remembers a description; false for an empty text, a text longer than MaxLength after
     // trimming, or one already remembered.
     bool Add(const QString &text);
@@ -42,6 +47,7 @@ public:
 private:
     std::shared_ptr<Database> db_;
     RecordSet rs_;
+    std::optional<Statement> startingWith_;
 };
 
 } // namespace tarvo

@@ -4,6 +4,7 @@
 #include "ledger/Cursor.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "ledger/Refusal.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
 #include "shell/Clock.h"
@@ -38,10 +39,8 @@ constexpr DefaultCategory DefaultCategories[] = {{1, "ASSETS"},  {2, "LIABILITIE
 bool CreateLedgerFile(const QString &path, const QString &key)
 {
     const QString current = Settings::CurrentDatabase();
-    if (!current.isEmpty() && sameFile(current, path)) {
-        Inform(QStringLiteral("Can't overwrite the current ledger"));
-        return false;
-    }
+    if (!current.isEmpty() && sameFile(current, path))
+        throw Refusal(QStringLiteral("Can't overwrite the current ledger"));
     if (QFileInfo::exists(path) && (Database::find(path) || IsLockedByAnotherProcess(path)))
         throw DbError(SQLITE_BUSY, QStringLiteral("File is locked or write protected"), ErrorKind::LockedOrReadOnly);
 
@@ -86,8 +85,7 @@ void WriteLedgerDefaults(const QString &path, const QString &key)
 
 bool CreateLedger(const QString &path)
 {
-    if (!CreateLedgerFile(path))
-        return false;
+    CreateLedgerFile(path);
     WriteLedgerDefaults(path);
     return true;
 }
@@ -111,6 +109,9 @@ bool CreateLedgerReporting(const QString &path)
     try {
         BusyCursor busy;
         return CreateLedger(path);
+    } catch (const Refusal &refusal) {
+        ShowRefusal(refusal);
+        return false;
     } catch (const DbError &e) {
         const QString text = CreateLedgerFailureText(e);
         if (!text.isEmpty())

@@ -119,6 +119,15 @@ bool isName(const Token &t)
     return t.kind == TokenKind::Word || t.kind == TokenKind::BracketName || t.kind == TokenKind::QuotedName;
 }
 
+bool isAggregate(const Token &t)
+{
+    for (const char *w : {"COUNT", "SUM", "MIN", "MAX", "AVG", "TOTAL", "GROUP_CONCAT"}) {
+        if (isWord(t, w))
+            return true;
+    }
+    return false;
+}
+
 // Index of the next token that is not blank or a comment, from i on.
 std::size_t nextSolid(const std::vector<Token> &tokens, std::size_t i)
 {
@@ -250,6 +259,77 @@ QString LikePrefix(const QString &text)
         out += c;
     }
     return out + QLatin1Char('%');
+}
+
+std::optional<SimpleSelect> SimpleSelectOf(const QString &sql)
+{
+    std::vector<Token> all = Tokenize(sql);
+    std::vector<std::size_t> solid;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != TokenKind::Space && all[i].kind != TokenKind::Comment)
+            solid.push_back(i);
+    }
+    if (solid.size() < 4 || !isWord(all[solid[0]], "SELECT"))
+        return std::nullopt;
+    if (isWord(all[solid[1]], "DISTINCT") || isWord(all[solid[1]], "ALL"))
+        return std::nullopt;
+    int depth = 0;
+    std::size_t from = 0;
+    for (std::size_t k = 1; k < solid.size(); ++k) {
+        const Token &t = all[solid[k]];
+        if (t.text == QLatin1String("("))
+            ++depth;
+        else if (t.text == QLatin1String(")"))
+            --depth;
+        else if (isAggregate(t) && k + 1 < solid.size() && all[solid[k + 1]].text == QLatin1String("("))
+            return std::nullopt;
+        else if (t.text == QLatin1String(";")) // a second statement
+            return std::nullopt;
+        else if (depth == 0 && isWord(t, "FROM")) {
+            from = k;
+            break;
+        }
+    }
+    if (from == 0 || from + 1 >= solid.size() || !isName(all[solid[from + 1]]))
+        return std::nullopt;
+    std::size_t k = from + 2;
+    QString ref = all[solid[from + 1]].text;
+    if (k < solid.size() && isWord(all[solid[k]], "AS") && k + 1 < solid.size() && isName(all[solid[k + 1]])) {
+        ref = all[solid[k + 1]].text;
+        k += 2;
+    } else if (k < solid.size() && all[solid[k]].kind == TokenKind::Word && !isWord(all[solid[k]], "WHERE") &&
+               !isWord(all[solid[k]], "ORDER") && !isWord(all[solid[k]], "LIMIT")) {
+        if (isWord(all[solid[k]], "GROUP") || isWord(all[solid[k]], "JOIN") || isWord(all[solid[k]], "INNER") ||
+            isWord(all[solid[k]], "LEFT") || isWord(all[solid[k]], "CROSS") || isWord(all[solid[k]], "NATURAL") ||
+            isWord(all[solid[k]], "UNION") || isWord(all[solid[k]], "HAVING"))
+            return std::nullopt;
+        ref = all[solid[k]].text;
+        ++k;
+    }
+    // What follows must be a plain condition, order and limit.
+    depth = 0;
+    for (std::size_t j = k; j < solid.size(); ++j) {
+        const Token &t = all[solid[j]];
+        if (t.text == QLatin1String("("))
+            ++depth;
+        else if (t.text == QLatin1String(")"))
+            --depth;
+        else if (depth == 0 && (t.text == QLatin1String(",") && j == k))
+            return std::nullopt;
+        else if (depth == 0 && (isWord(t, "GROUP") || isWord(t, "HAVING") || isWord(t, "UNION") || isWord(t, "JOIN") ||
+                                isWord(t, "EXCEPT") || isWord(t, "INTERSECT")))
+            return std::nullopt;
+        else if (depth == 0 && t.text == QLatin1String(";") && j + 1 != solid.size())
+            return std::nullopt;
+    }
+    SimpleSelect out;
+    for (std::size_t j = solid[0] + 1; j < solid[from]; ++j)
+        out.selectList += all[j].text;
+    out.table = all[solid[from + 1]].text;
+    out.tableRef = ref;
+    for (std::size_t j = solid[from + 1]; j < all.size(); ++j)
+        out.rest += all[j].text;
+    return out;
 }
 
 } // namespace tarvo::SqlDialect

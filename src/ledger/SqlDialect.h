@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace tarvo::SqlDialect {
@@ -31,5 +32,17 @@ struct Token {
 
 // The tokens of a text; concatenated they give the text back unchanged.
 std::vector<Token> Tokenize(const QString &text);
+
+// A "SELECT list FROM table [alias] [WHERE ...] [ORDER BY ...] [LIMIT ...]" over one table,
+// without aggregates, DISTINCT, grouping, joins or compound parts: a query whose rows a
+// cursor can hold as the table's keys and read again one by one.
+struct SimpleSelect {
+    QString selectList;
+    QString table;    // as written
+    QString tableRef; // alias or table as written
+    QString rest;     // from the table on
+};
+// The parts of such a query (in SQLite's dialect); nullopt for any other text.
+std::optional<SimpleSelect> SimpleSelectOf(const QString &sql);
 
 } // namespace tarvo::SqlDialect

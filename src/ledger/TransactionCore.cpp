@@ -47,11 +47,6 @@ QString sqlDate(const QDate &date)
     return SqlDate(date.isValid() ? date : ZeroDate);
 }
 
-void showEngineError(const DbError &error)
-{
-    ShowCritical(QString::number(error.code()) + QLatin1Char(' ') + error.description());
-}
-
 } // namespace
 
 QString SumAccountText(const QString &account, const QDate &urDate, const QDate &firstDate, const QDate &lastDate)
@@ -322,20 +317,15 @@ bool TransactionCore::FindVoucher(int voucher)
 
 bool TransactionCore::AddTransaction(const TransactionRecord &record)
 {
-    try {
-        const std::int64_t key = rs_.cursor().addNew({{QStringLiteral("Voucher"), record.Voucher},
-                                                      {QStringLiteral("Account"), record.Account},
-                                                      {QStringLiteral("Date"), record.Date},
-                                                      {QStringLiteral("Folio"), record.Folio},
-                                                      {QStringLiteral("Description"), record.Description},
-                                                      {QStringLiteral("Amount"), record.Amount},
-                                                      {QStringLiteral("Cleared"), record.Cleared},
-                                                      {QStringLiteral("Prior"), record.Prior}});
-        rs_.makeCurrent(key);
-    } catch (const DbError &error) {
-        showEngineError(error);
-        return false;
-    }
+    const std::int64_t key = rs_.cursor().addNew({{QStringLiteral("Voucher"), record.Voucher},
+                                                  {QStringLiteral("Account"), record.Account},
+                                                  {QStringLiteral("Date"), record.Date},
+                                                  {QStringLiteral("Folio"), record.Folio},
+                                                  {QStringLiteral("Description"), record.Description},
+                                                  {QStringLiteral("Amount"), record.Amount},
+                                                  {QStringLiteral("Cleared"), record.Cleared},
+                                                  {QStringLiteral("Prior"), record.Prior}});
+    rs_.makeCurrent(key);
     return true;
 }
 
@@ -345,16 +335,11 @@ bool TransactionCore::UpdateTransaction(const TransactionRecord &record)
         ShowNoCurrentRecord();
         return false;
     }
-    try {
-        rs_.position().update({{QStringLiteral("Account"), record.Account},
-                               {QStringLiteral("Date"), record.Date},
-                               {QStringLiteral("Folio"), record.Folio},
-                               {QStringLiteral("Description"), record.Description},
-                               {QStringLiteral("Amount"), record.Amount}});
-    } catch (const DbError &error) {
-        showEngineError(error);
-        return false;
-    }
+    rs_.position().update({{QStringLiteral("Account"), record.Account},
+                           {QStringLiteral("Date"), record.Date},
+                           {QStringLiteral("Folio"), record.Folio},
+                           {QStringLiteral("Description"), record.Description},
+                           {QStringLiteral("Amount"), record.Amount}});
     return true;
 }
 

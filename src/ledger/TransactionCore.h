@@ -35,7 +35,7 @@ struct TransactionRecord {
 // table is empty); creation costs one indexed lookup. Selections (SetSQL,
 // SelectTransactionsBetween, SelectVoucher) enter query mode; an Index or ID write returns
 // to table mode. A zero date argument (null or 30 December 1899) means "not given".
-// The messages are critical boxes titled "Tarvo".
+// Its notices are critical boxes titled "Tarvo"; engine errors pass to the caller as DbError.
 class TransactionCore {
 public:
     // On the remembered ledger (OpenLedger); throws DbError when there is none.
@@ -96,9 +96,11 @@ public:
     bool MoveDown();
     // Positions the record set (index "Voucher", table mode) on the voucher's first line.
     bool FindVoucher(int voucher);
-    // Appends a line and makes it current. An engine error is shown and gives false.
+    // Appends a line and makes it current; true. An engine error (a value the file's rules
+    // refuse, a full disk) throws DbError.
     bool AddTransaction(const TransactionRecord &record);
-    // Rewrites Account, Date, Folio, Description and Amount of the current line.
+    // Rewrites Account, Date, Folio, Description and Amount of the current line; false,
+    // after the notice, when there is none. Engine errors throw DbError.
     bool UpdateTransaction(const TransactionRecord &record);
     // Deletes the current line; with moveOn the next one (the last at the end) becomes current.
     bool DeleteRecord(bool moveOn);

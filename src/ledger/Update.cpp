@@ -4,10 +4,10 @@
 #include "ledger/Cursor.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
 #include "ledger/MonthTotals.h"
 #include "ledger/NewLedger.h"
+#include "ledger/Password.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
 #include "ledger/SqlDialect.h"
@@ -40,9 +40,9 @@ void requireSoleHolder(const std::shared_ptr<Database> &db)
         throw DbError(SQLITE_BUSY, db->path() + QStringLiteral(" is in use"), ErrorKind::LockedOrReadOnly);
 }
 
-std::shared_ptr<Database> reopen()
+std::shared_ptr<Database> reopen(const QString &path)
 {
-    auto db = OpenLedger();
+    auto db = OpenLedger(path);
     if (!db)
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("The upgraded ledger could not be opened"), ErrorKind::Other);
     return db;
@@ -134,7 +134,7 @@ std::shared_ptr<Database> rebuild(std::shared_ptr<Database> db, const QString &p
         RemoveFileIfExists(temp);
         throw;
     }
-    return reopen();
+    return reopen(path);
 }
 
 std::shared_ptr<Database> markBroughtForward(std::shared_ptr<Database> db, const QString &path)
@@ -142,7 +142,7 @@ std::shared_ptr<Database> markBroughtForward(std::shared_ptr<Database> db, const
     requireSoleHolder(db);
     db.reset();
     CopyFileSynced(path, besideLedger(path, BaseName(path) + QStringLiteral(".bak41")));
-    db = reopen();
+    db = reopen(path);
     TransactionGuard guard(*db);
     try {
         db->execute(QStringLiteral("ALTER TABLE Transactions ADD COLUMN Prior BIT;"));
@@ -167,12 +167,10 @@ std::shared_ptr<Database> markBroughtForward(std::shared_ptr<Database> db, const
 
 } // namespace
 
-void UpgradeLedger()
+namespace {
+
+void upgrade(std::shared_ptr<Database> db, const QString &path)
 {
-    auto db = OpenLedger();
-    if (!db)
-        return;
-    const QString path = Settings::CurrentDatabase();
     for (int version = storedVersion(*db); version != Schema::CurrentVersion; version = storedVersion(*db)) {
         switch (version) {
         case 2:
@@ -190,6 +188,20 @@ void UpgradeLedger()
     }
     setVersion(*db, Schema::CurrentVersion);
     MonthTotals::Ensure(*db);
+}
+
+} // namespace
+
+void UpgradeLedger(const QString &path)
+{
+    if (auto db = OpenLedger(path))
+        upgrade(std::move(db), path);
+}
+
+void UpgradeLedger()
+{
+    if (auto db = OpenLedger())
+        upgrade(std::move(db), Settings::CurrentDatabase());
 }
 
 } // namespace tarvo

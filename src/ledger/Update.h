@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 namespace tarvo {
 
-// Brings the remembered ledger (opened with OpenLedger; nothing happens when that fails)
+// Brings the ledger at path (opened with OpenLedger; nothing happens when that fails)
 // up to version 5, one step per version, each step whole or not at all:
 //   2 -> 3  adds Control's three option columns and the Lookup table (one transaction);
 //   3 -> 4  rebuilds the file in today's schema: the rows are copied into "TarvoTmp.mdb"
@@ -16,6 +18,8 @@ namespace tarvo {
 // resumes where it stopped. Finally DatabaseVersion is written as 5, also when it already
 // was. Steps that copy or replace the file need the ledger held by nobody else in this
 // process. Errors pass to the caller as DbError.
+void UpgradeLedger(const QString &path);
+// The same on the remembered ledger.
 void UpgradeLedger();
 
 } // namespace tarvo

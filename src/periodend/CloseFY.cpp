@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "periodend/CloseFY.h"
 
-#include "chart/ChartWidgets.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
+#include "ledger/Password.h"
 #include "periodend/ProgressWindow.h"
 #include "shell/Settings.h"
 #include "shell/UserInterface.h"

@@ -185,11 +185,6 @@ bool CanMergeInto(const std::shared_ptr<Database> &db)
     return firstBalanceForward(*db).has_value();
 }
 
-QString NotALedgerText(const QString &path)
-{
-    return path + QStringLiteral(" is not a valid Tarvo database file");
-}
-
 QString OutOfSequenceText(int year)
 {
     return QStringLiteral("This ledger is out of sequence.\nYou need to load the %1 ledger first.").arg(year);

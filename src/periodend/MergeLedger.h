@@ -31,8 +31,6 @@ inline const QString MergePasswordPrompt = QStringLiteral("If this ledger has a 
 // Whether the working ledger has a balance forward for a merge to replace.
 bool CanMergeInto(const std::shared_ptr<Database> &db);
 
-// PATH + " is not a valid Tarvo database file"
-QString NotALedgerText(const QString &path);
 // "This ledger is out of sequence.", a line break, "You need to load the YEAR ledger first."
 QString OutOfSequenceText(int year);
 // An interrupted close's file.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "periodend/Reconcile.h"
 
-#include "chart/ChartWidgets.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"

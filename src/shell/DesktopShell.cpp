@@ -3,7 +3,6 @@
 
 #include "Version.h"
 #include "shell/AutomationIds.h"
-#include "shell/PrintSettings.h"
 #include "shell/Settings.h"
 
 #include <QApplication>
@@ -39,17 +38,16 @@ void RememberLedgerFromCommandLine(const QStringList &arguments)
     }
 }
 
-void SelectStartupPrinter()
+QString SelectStartupPrinter()
 {
     const QString stored = Settings::PrinterName();
     if (stored.isEmpty()) {
         const QString fallback = QPrinterInfo::defaultPrinterName();
         if (!fallback.isEmpty())
             Settings::SetPrinterName(fallback);
-        SelectedPrinter = fallback;
-        return;
+        return fallback;
     }
-    SelectedPrinter = QPrinterInfo::availablePrinterNames().contains(stored) ? stored : QString();
+    return QPrinterInfo::availablePrinterNames().contains(stored) ? stored : QString();
 }
 
 } // namespace tarvo

@@ -5,10 +5,12 @@
 
 namespace tarvo {
 
-void LoadPrintSettings()
+PrintSettings LoadPrintSettings()
 {
-    PrintFontName = Settings::FontName();
-    PageLimit = Settings::PageLimit();
+    PrintSettings print;
+    print.FontName = Settings::FontName();
+    print.PageLimit = Settings::PageLimit();
+    return print;
 }
 
 } // namespace tarvo

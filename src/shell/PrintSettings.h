@@ -5,12 +5,15 @@
 
 namespace tarvo {
 
-// Program-wide print choices, read once at start-up and changed by the printer window.
-inline QString PrintFontName;   // "Printer"/"FontName", trimmed; empty means the printer's own font
-inline int PageLimit = 100;     // "Printer"/"PageLimit": bottom page limit in twips
-inline QString SelectedPrinter; // device name reports print to; empty means the system default
+// The print choices of a run: read at start-up, changed by the printer window, and handed to
+// whatever prints. The main window holds them.
+struct PrintSettings {
+    QString FontName;    // "Printer"/"FontName", trimmed; empty means the printer's own font
+    int PageLimit = 100; // "Printer"/"PageLimit": bottom page limit in twips
+    QString Printer;     // device name reports print to; empty means the system default
+};
 
-// Reads PrintFontName and PageLimit from the settings store.
-void LoadPrintSettings();
+// FontName and PageLimit from the settings store; Printer empty.
+PrintSettings LoadPrintSettings();
 
 } // namespace tarvo

@@ -2,7 +2,6 @@
 #include "shell/QtUserInterface.h"
 
 #include "shell/Fatal.h"
-#include "shell/Sound.h"
 #include "shell/Warning.h"
 
 #include <QApplication>
@@ -110,7 +109,7 @@ void QtUserInterface::showWarning(const QString &message, const QString &header)
 
 void QtUserInterface::ding()
 {
-    PlayDing();
+    ding_.play();
 }
 
 std::optional<QString> QtUserInterface::inputBox(const QString &title, const QString &prompt,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/Sound.h"
 #include "shell/UserInterface.h"
 
 namespace tarvo {
@@ -28,6 +29,7 @@ public:
 
 private:
     bool autoAnswer_;
+    DingPlayer ding_;
     int busyDepth_ = 0;
 };
 

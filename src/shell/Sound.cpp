@@ -80,13 +80,11 @@ QString FindDingFile()
     return QString();
 }
 
-void PlayDing()
+void DingPlayer::play()
 {
-    if (!SoundChecked) {
-        SoundChecked = true;
-        SoundAvailable = hasSoundOutput();
-    }
-    if (!SoundAvailable) {
+    if (!hasOutput_)
+        hasOutput_ = hasSoundOutput();
+    if (!*hasOutput_) {
         QApplication::beep();
         return;
     }

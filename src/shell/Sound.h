@@ -3,12 +3,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tarvo {
-
-// Whether the machine has a sound output: looked up at the first ding, then kept.
-inline bool SoundChecked = false;
-inline bool SoundAvailable = false;
 
 // Folders searched for "ding.wav", in order: the working folder, the installed data
 // folder, ../share/tarvo beside the program, and the source tree's resources folder.
@@ -17,7 +14,16 @@ QStringList SoundFolders();
 QString FindDingFile();
 
 // The warning sound: "ding.wav" played to its end on a sound output, else the system
-// beep. A missing file plays nothing. Never waits more than a few seconds.
-void PlayDing();
+// beep. A missing file plays nothing. Never waits more than a few seconds. Whether the
+// machine has a sound output is looked up at the first ding and then kept.
+class DingPlayer {
+public:
+    void play();
+    // Known after the first play.
+    std::optional<bool> hasOutput() const { return hasOutput_; }
+
+private:
+    std::optional<bool> hasOutput_;
+};
 
 } // namespace tarvo

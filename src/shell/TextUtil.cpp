@@ -49,6 +49,27 @@ std::optional<Currency> ParseAmount(const QString &text)
     return value;
 }
 
+double LeadingValue(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            break;
+    }
+    bool ok = false;
+    const double value = text.mid(start, i - start).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
 QString IncrementFolio(const QString &text)
 {
     const QString folio = text.trimmed();

@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QString>
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace tarvo {
@@ -18,6 +20,19 @@ inline const QString AmountTooLargeText =
 // four decimals, and negates a text wrapped in parentheses. nullopt when the value
 // does not fit the currency type.
 std::optional<Currency> ParseAmount(const QString &text);
+
+// The number a box's text starts with: leading blanks skipped, an optional sign, digits
+// with at most one point ("1010 : Cash" reads 1010, "1000.5x" 1000.5, "Cash" and "" 0).
+double LeadingValue(const QString &text);
+
+// LeadingValue held within T's range, a whole type dropping the fraction: a number far too
+// large for T reads as T's largest, never as whatever an overflowing conversion gives.
+template <typename T> T LeadingNumber(const QString &text)
+{
+    const double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
+    const double largest = static_cast<double>(std::numeric_limits<T>::max());
+    return static_cast<T>(std::clamp(LeadingValue(text), lowest, largest));
+}
 
 // "A9" -> "A10", "007" -> "8", "X" -> "X"; the text is trimmed first.
 QString IncrementFolio(const QString &text);

@@ -3,7 +3,11 @@
 
 #include <QString>
 
+class QEvent;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace tarvo {
@@ -20,6 +24,24 @@ void CenterForm(QWidget *window);
 
 // Selects the whole text of a box, so typing replaces it.
 void SelectAllText(QLineEdit *box);
+
+// A push button that Enter does not press unless it has the focus.
+QPushButton *PlainButton(const char *name, const QString &caption, QWidget *parent);
+// A label that shows data (sunken, as a box).
+QLabel *DataBox(const char *name, QWidget *parent);
+// A caption for a box; the label is the box's buddy, so the box is named by it.
+QLabel *Caption(const QString &text, QWidget *buddy, QWidget *parent);
+// The label whose buddy the box is, among its siblings; nullptr when none.
+QLabel *CaptionOf(QWidget *box);
+// A box with a small button or spinner right beside it, as one cell of a grid layout. A
+// layout, not a holder widget: the box stays a sibling of its caption.
+QHBoxLayout *BesideBox(QWidget *box, QWidget *side);
+// The box selects all its text whenever it gets the focus.
+void SelectAllOnFocus(QLineEdit *box);
+// F1 in the window opens the help at its page.
+void AddHelpKey(QWidget *window, int context);
+// Whether the event is a press of Enter or Return.
+bool IsEnterKey(const QEvent *event);
 
 // Sizes are written in twips: 1440 to the inch at the screen's logical resolution.
 int TwipsToPixels(int twips, const QWidget *widget = nullptr);

@@ -25,7 +25,7 @@
 
 using namespace tarvo;
 using test::Child;
-using enum test::Category;
+using enum test::StandardCategory;
 
 namespace {
 

@@ -3,6 +3,9 @@
 
 #include "chart/ChartFixture.h"
 #include "ledger/CategoryCore.h"
+#include "ledger/Database.h"
+#include "ledger/IO.h"
+#include "support/FatalChild.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -214,6 +217,24 @@ INSTANTIATE_TEST_SUITE_P(Moves, CategoryMoves,
                                            MoveCase{"FirstRowUp", 0, "UpButton", "", -1}),
                          [](const ::testing::TestParamInfo<MoveCase> &info) { return std::string(info.param.name); });
 
+// The two categories of a move change places together: a write the ledger refuses half way
+// is one message and the order as it was, not a crash and two categories in one place.
+TEST_F(CategoriesWindow, AMoveTheLedgerRefusesHalfWayLeavesTheOrder)
+{
+    AddCategory("FIXED ASSETS", 1);
+    open();
+    const QStringList before = rows();
+    RequireLedger()->exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF Sequence ON main.Categories "
+                                         "WHEN NEW.Sequence = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    click(1);
+    press("UpButton");
+    ASSERT_EQ(ui.messages().size(), 1u) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(ui.messages()[0].kind, "critical");
+    EXPECT_TRUE(ui.messages()[0].text.endsWith(" : refused")) << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT Sequence) FROM Categories")), 7);
+}
+
 TEST_F(CategoriesWindow, TheLastRowDoesNotMoveDown)
 {
     open();
@@ -251,13 +272,8 @@ TEST_F(CategoriesWindow, ARowWhoseCategoryIsGoneEndsTheProgram)
         categories.SetID(5);
         ASSERT_TRUE(categories.DeleteRecord());
     }
-    try {
-        click(4);
-        FAIL() << "no fatal exit";
-    } catch (const test::FatalExit &exit) {
-        EXPECT_EQ(exit.code, 2);
-        EXPECT_EQ(exit.text, "Couldn't find a category");
-    }
+    test::ExpectFatalExitInChild(
+        ui, [&] { click(4); }, 2, "Couldn't find a category");
 }
 
 TEST_F(CategoriesWindow, ClickingARowAbandonsTheEditAndDeleteWaitsWhileEditing)

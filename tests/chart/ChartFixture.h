@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ledger/StoreFixture.h"
+#include "support/StoreFixture.h"
 
 #include <QStringList>
 #include <QWidget>

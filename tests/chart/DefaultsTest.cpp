@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Defaults.h"
 
+#include "chart/AccountList.h"
 #include "chart/ChartFixture.h"
-#include "journal/AccountList.h"
 #include "ledger/ControlCore.h"
 #include "shell/Settings.h"
 #include "support/ModalHelper.h"
@@ -17,7 +17,7 @@
 
 using namespace tarvo;
 using test::Child;
-using enum test::Category;
+using enum test::StandardCategory;
 
 namespace {
 

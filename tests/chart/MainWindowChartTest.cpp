@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Tarvo.h"
 #include "chart/ChartFixture.h"
-#include "journal/Tarvo.h"
 #include "ledger/ControlCore.h"
 #include "shell/Settings.h"
 #include "support/ModalHelper.h"
@@ -14,7 +14,7 @@
 
 using namespace tarvo;
 using test::Child;
-using enum test::Category;
+using enum test::StandardCategory;
 
 namespace {
 

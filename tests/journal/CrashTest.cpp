@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JournalFixture.h"
 #include "journal/Journal.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
+#include "support/JournalFixture.h"
 #include "support/LedgerFixture.h"
 #include "support/ScriptedUserInterface.h"
 

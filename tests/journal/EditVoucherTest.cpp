@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JournalFixture.h"
 #include "ledger/ControlCore.h"
 #include "ledger/TransactionCore.h"
+#include "support/JournalFixture.h"
 
 using namespace tarvo;
 using namespace tarvo::test;

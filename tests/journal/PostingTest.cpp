@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JournalFixture.h"
 #include "ledger/ControlCore.h"
+#include "ledger/DbError.h"
 #include "ledger/LookupCore.h"
 #include "ledger/TransactionCore.h"
+#include "support/JournalFixture.h"
 
 using namespace tarvo;
 using namespace tarvo::test;
@@ -290,14 +291,14 @@ TEST_P(PostingFailureTest, ARefusalPartWayWritesNothing)
     enter(rent, 30, QStringLiteral("second"));
     enter(bank, 20, QStringLiteral("boom"));
     enter(sales, 50, QStringLiteral("last"));
-    const PostResult result = journal->Finish(v, request(JournalMode::Cash, QStringLiteral("CJ-9"), QDate(2027, 2, 1)));
-
-    EXPECT_EQ(result.Outcome, PostOutcome::Failed);
-    ASSERT_EQ(ui.messages().size(), 1u) << ui.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(ui.messages()[0].kind, QStringLiteral("critical"));
-    EXPECT_TRUE(ui.messages()[0].text.startsWith(NotPostedText + QLatin1Char('\n')))
-        << ui.messages()[0].text.toStdString();
-    EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("refused")));
+    try {
+        journal->Finish(v, request(JournalMode::Cash, QStringLiteral("CJ-9"), QDate(2027, 2, 1)));
+        ADD_FAILURE() << "the refused write was not reported";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.description().contains(QStringLiteral("refused"))) << error.what();
+    }
+    // The one message is the command's to show.
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(QLatin1Char('|')).toStdString();
 
     EXPECT_EQ(rows().size(), before.size());
     EXPECT_EQ(remembered(), rememberedBefore);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JournalFixture.h"
 #include "journal/Journal.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
-#include "ledger/ProcessHelpers.h"
+#include "support/JournalFixture.h"
 #include "support/LedgerFixture.h"
+#include "support/ProcessHelpers.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>

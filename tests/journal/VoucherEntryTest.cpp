@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WindowFixture.h"
-#include "journal/AccountList.h"
+#include "chart/AccountList.h"
 #include "ledger/IO.h"
 #include "ledger/LookupCore.h"
 #include "shell/Formats.h"
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
 #include "support/ModalHelper.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -128,7 +128,7 @@ TEST_F(EntryWindow, ADebitSuggestsTheCreditAndEnterInTheEmptyAccountBoxPosts)
     fill("100");
 
     EXPECT_EQ(gridRow(0), (QStringList{"1010 : Cash on Hand", "Owner pays in", "100.00", ""}));
-    EXPECT_EQ(probe().voucher().RunningBalance(), Money(-100));
+    EXPECT_EQ(session().Lines().RunningBalance(), Money(-100));
     EXPECT_EQ(focused(), "AccountBox");
     EXPECT_EQ(box("CreditBox")->text(), "100.00");
     EXPECT_TRUE(box("DebitBox")->text().isEmpty());
@@ -239,7 +239,7 @@ TEST_P(AmountBoxes, GiveTheLinesSideAndAmount)
     enter();
     ASSERT_EQ(grid()->rowCount(), 1);
     EXPECT_EQ(gridRow(0).mid(2), (QStringList{c.shownDebit, c.shownCredit}));
-    EXPECT_EQ(probe().voucher().BalancingLine(), c.balancing ? 0 : -1);
+    EXPECT_EQ(session().Lines().BalancingLine(), c.balancing ? 0 : -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, AmountBoxes,
@@ -478,7 +478,7 @@ TEST_F(EntryWindow, DoubleClickAfterADeletionPicksTheLineShownInTheRow)
     ASSERT_EQ(grid()->rowCount(), 2);
 
     doubleClickRow(1);
-    EXPECT_EQ(probe().voucher().CurrentLine(), 2);
+    EXPECT_EQ(session().Lines().CurrentLine(), 2);
     EXPECT_EQ(box("AccountBox")->text(), "2010 : Company Card");
     EXPECT_EQ(box("DebitBox")->text(), "30.00");
     EXPECT_TRUE(box("CreditBox")->text().isEmpty());
@@ -486,7 +486,7 @@ TEST_F(EntryWindow, DoubleClickAfterADeletionPicksTheLineShownInTheRow)
     focus("DebitBox");
     fill("35");
     EXPECT_EQ(gridRow(1), (QStringList{"2010 : Company Card", "", "35.00", ""}));
-    EXPECT_EQ(probe().voucher().RunningBalance(), Money(-15)); // 20 credit, 35 debit
+    EXPECT_EQ(session().Lines().RunningBalance(), Money(-15)); // 20 credit, 35 debit
 }
 
 TEST_F(EntryWindow, CancelAsksBeforeDroppingTheVoucher)
@@ -499,7 +499,7 @@ TEST_F(EntryWindow, CancelAsksBeforeDroppingTheVoucher)
     ui.answer(Answer::Yes);
     click("CancelButton");
     EXPECT_EQ(grid()->rowCount(), 0);
-    EXPECT_EQ(probe().lineCount(), 0);
+    EXPECT_EQ(session().Lines().LineCount(), 0);
     EXPECT_EQ(focused(), "DateBox");
     EXPECT_EQ(ui.pendingAnswers(), 0);
 }
@@ -588,6 +588,23 @@ TEST_F(EntryWindow, WithoutADifferenceAccountNothingIsWritten)
     EXPECT_EQ(grid()->rowCount(), 1);
 }
 
+// An account that became a master while its line waited is refused by the posting: one
+// message, nothing written, the voucher left to be put right.
+TEST_F(EntryWindow, ALineOnAnAccountThatBecameAMasterIsNotPosted)
+{
+    open();
+    line("1010", "100");
+    line("3000", "100");
+    ledger.account(1010.1f, "Till", Assets);
+    click("FinishButton");
+    ASSERT_EQ(ui.messages().size(), 1u) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(ui.messages()[0].kind, "critical");
+    EXPECT_EQ(ui.messages()[0].text, NotPostedText + "\nAccount 1010 is a master account; post to its sub accounts");
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(box("VoucherNumberBox")->text(), "1");
+}
+
 struct CheckCase {
     const char *name;
     bool deposit;
@@ -614,7 +631,7 @@ TEST_P(CheckRegister, PostsChecksAndDepositsAndKeepsTheBalance)
     focus("AccountBox");
     fill(c.deposit ? "4000" : "2100");
     enter(); // the suggested amount balances the voucher
-    ASSERT_EQ(probe().voucher().RunningBalance(), Currency());
+    ASSERT_EQ(session().Lines().RunningBalance(), Currency());
     focus("AccountBox");
     enter();
 
@@ -626,7 +643,7 @@ TEST_P(CheckRegister, PostsChecksAndDepositsAndKeepsTheBalance)
     EXPECT_EQ(fromControl(&ControlCore::LastCheckNumber), c.lastCheck);
     EXPECT_EQ(box("FolioBox")->text(), QString::number(c.lastCheck + 1));
     EXPECT_EQ(child<QLabel>("BalanceBox")->text(), c.deposit ? "(1,250.00)" : "(750.00)");
-    EXPECT_FALSE(probe().deposit());
+    EXPECT_FALSE(session().Deposit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Vouchers, CheckRegister,
@@ -683,7 +700,7 @@ protected:
         ledger.control([](ControlCore &control) { control.NextVoucher(true); });
         ledger.post(QDate(2026, 3, 4), {{bank, Money(-40)}, {sales, Money(40)}}, "A-4");
         entry("mnuJournalEdit")->trigger();
-        ASSERT_TRUE(probe().editing());
+        ASSERT_TRUE(session().Editing());
     }
     QSpinBox *spin() const { return child<QSpinBox>("Spin"); }
     std::vector<StoredRow> voucherRows(int voucher) const
@@ -715,7 +732,7 @@ TEST_F(EditMode, EnteringShowsTheLastVoucherAndLeavingReturnsToTheJournal)
     EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 3, 4));
 
     entry("mnuJournalEdit")->trigger();
-    EXPECT_FALSE(probe().editing());
+    EXPECT_FALSE(session().Editing());
     EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
     EXPECT_TRUE(box("VoucherNumberBox")->isReadOnly());
     EXPECT_EQ(box("VoucherNumberBox")->text(), "5");
@@ -731,7 +748,7 @@ TEST_F(EntryWindow, EditingAnEmptyLedgerDoesNothing)
 {
     open();
     entry("mnuJournalEdit")->trigger();
-    EXPECT_FALSE(probe().editing());
+    EXPECT_FALSE(session().Editing());
     EXPECT_FALSE(entry("mnuJournalEdit")->isChecked());
 }
 
@@ -748,7 +765,7 @@ TEST_F(EditMode, SpinPassesTheGapWithItsWarning)
     ui.clear();
     spin()->stepUp();
     EXPECT_EQ(ui.texts(), QStringList{"Couldn't find voucher number 3"});
-    EXPECT_EQ(probe().editVoucher(), 4);
+    EXPECT_EQ(session().EditVoucher(), 4);
     EXPECT_EQ(box("FolioBox")->text(), "A-4");
 }
 
@@ -759,7 +776,7 @@ TEST_F(EditMode, SpinDingsWhileALineIsPicked)
     spin()->stepDown();
     EXPECT_EQ(ui.dings(), 1);
     EXPECT_EQ(spin()->value(), 4);
-    EXPECT_EQ(probe().editVoucher(), 4);
+    EXPECT_EQ(session().EditVoucher(), 4);
 }
 
 struct ChooseCase {
@@ -815,7 +832,7 @@ TEST_F(EditMode, DeletingOneLineAndChangingTheDateRewritesTheVoucher)
         EXPECT_EQ(r.Date, QDate(2026, 3, 9));
     EXPECT_EQ(nextVoucher(), 5);
     // The saved voucher is shown again, still in edit mode.
-    EXPECT_TRUE(probe().editing());
+    EXPECT_TRUE(session().Editing());
     EXPECT_EQ(grid()->rowCount(), 2);
     EXPECT_EQ(box("VoucherNumberBox")->text(), "2");
 }
@@ -858,7 +875,7 @@ TEST_F(EditMode, DeleteVoucherRemovesItAndShowsTheOneBelowAtTheTop)
     entry("mnuJournalDelete")->trigger();
     EXPECT_TRUE(voucherRows(4).empty());
     EXPECT_EQ(voucherRows(2).size(), 3u);
-    EXPECT_EQ(probe().editVoucher(), 2);
+    EXPECT_EQ(session().EditVoucher(), 2);
     EXPECT_EQ(box("FolioBox")->text(), "A-2");
     EXPECT_TRUE(ui.texts().contains("No vouchers above this one"));
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/AccountCore.h"
 
-#include "StoreFixture.h"
+#include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "support/StoreFixture.h"
 
 using namespace tarvo;
 
@@ -183,10 +184,13 @@ TEST_F(Accounts, RefusedQueryChangesNothing)
     addAccount(1000, QStringLiteral("Cash"), test::Assets);
     AccountCore a;
     ASSERT_EQ(a.SetSQL(QStringLiteral("SELECT * FROM [Accounts] ORDER BY [Number];")), 1);
-    EXPECT_EQ(a.SetSQL(QStringLiteral("SELECT * FROM [NoSuchTable];")), 0);
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].kind, "information");
-    EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("1 no such table"))) << ui.texts()[0].toStdString();
+    try {
+        a.SetSQL(QStringLiteral("SELECT * FROM [NoSuchTable];"));
+        ADD_FAILURE() << "a query on a missing table ran";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("no such table"))) << error.what();
+    }
+    EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(a.Name(), "Cash");
     EXPECT_EQ(a.Records(), 1);
     ui.clear();

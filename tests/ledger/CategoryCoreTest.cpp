@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/CategoryCore.h"
 
-#include "StoreFixture.h"
 #include "ledger/IO.h"
+#include "ledger/Refusal.h"
+#include "support/StoreFixture.h"
 
 using namespace tarvo;
 
@@ -191,11 +192,14 @@ TEST_F(Categories, DeletingMovesOnAndKeepsTheLastCategory)
     EXPECT_EQ(c.Records(), 4);
     while (c.Records() > 1)
         ASSERT_TRUE(c.DeleteRecord());
+    try {
+        c.DeleteRecord();
+        ADD_FAILURE() << "the last category was deleted";
+    } catch (const Refusal &refusal) {
+        EXPECT_EQ(refusal.box(), Refusal::Box::Sorry);
+        EXPECT_EQ(refusal.text(), "Can't delete the last category!");
+    }
     EXPECT_TRUE(ui.messages().empty());
-    EXPECT_FALSE(c.DeleteRecord());
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].caption, "Sorry");
-    EXPECT_EQ(ui.messages()[0].text, "Can't delete the last category!");
     EXPECT_EQ(c.Records(), 1);
     EXPECT_NE(c.ID(), 0);
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProcessHelpers.h"
 #include "ledger/Database.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"
 #include "support/LegacyLedger.h"
+#include "support/ProcessHelpers.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -81,7 +81,8 @@ TEST_F(CliLedger, LeavesTheUsersOwnSettingsAlone)
     ASSERT_FALSE(store.isEmpty());
     ASSERT_EQ(Cli({"new", path}).exitCode, 0);
     ASSERT_EQ(Cli({"info", path}).exitCode, 0);
-    // A failed open empties the remembered path, but only in the command's own copy.
+    // A file given on the command line is opened without going through the remembered path,
+    // so a failed open does not forget it.
     test::WriteBytes(env.file("Broken.mdb"), "not a ledger");
     EXPECT_NE(Cli({"info", env.file("Broken.mdb")}).exitCode, 0);
     EXPECT_EQ(test::FileBytes(Settings::FilePath()), store);

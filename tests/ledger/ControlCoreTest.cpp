@@ -2,7 +2,7 @@
 #include "ledger/ControlCore.h"
 
 #include "ledger/DbError.h"
-#include "ledger/General.h"
+#include "ledger/FiscalYears.h"
 #include "ledger/TransactionCore.h"
 #include "shell/Clock.h"
 #include "shell/Settings.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/LookupCore.h"
 
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace tarvo;
 
@@ -88,6 +88,8 @@ TEST_P(DescriptionPrefixes, TheUsersTextIsMatchedLiterally)
                              "stars", "back\\slash", "back/slash", "what?", "whats", "[x] box", "x box"})
         ASSERT_TRUE(lookup.Add(QString::fromUtf8(text)));
     const PrefixCase &c = GetParam();
+    // Posting's quick question gives the search's answer.
+    EXPECT_EQ(lookup.AnyStartingWith(QString::fromUtf8(c.prefix)), !c.matches.isEmpty());
     EXPECT_EQ(lookup.Lookup(QString::fromUtf8(c.prefix)), c.matches.size());
     EXPECT_EQ(listAll(lookup), c.matches);
 }
@@ -99,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{"Star", "*", {"*star*"}}, PrefixCase{"QuestionMark", "what?", {"what?"}},
                       PrefixCase{"Backslash", "back\\", {"back\\slash"}}, PrefixCase{"Brackets", "[x]", {"[x] box"}},
                       PrefixCase{"CaseIgnored", "o", {"O'Brien & Sons", "Obelisk"}},
+                      PrefixCase{"Nothing", "stars and", {}}, PrefixCase{"Longer", "x box!", {}},
                       PrefixCase{"Empty",
                                  "",
                                  {"*star*", "50% deposit", "500 pens", "[x] box", "a_b rate", "axb rate", "back/slash",

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/MonthTotals.h"
 
-#include "StoreFixture.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "support/StoreFixture.h"
 
 #include <random>
 

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
 #include "ledger/NewLedger.h"
+#include "ledger/Password.h"
+#include "ledger/Refusal.h"
 #include "shell/Clock.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <functional>
 #include <gtest/gtest.h>
@@ -96,6 +98,34 @@ TEST_F(OpenLedgerTest, AsksOnceForThePasswordAndKeepsIt)
     EXPECT_TRUE(OpenLedger());
     EXPECT_EQ(ui.messages().size(), 1u);
     EXPECT_FALSE(test::FileBytes(Settings::FilePath()).contains("Sesame"));
+}
+
+// The quiet open a given file gets: typed errors, no question, no message, settings untouched.
+TEST_F(OpenLedgerTest, AGivenFileOpensQuietlyOrThrowsWhatIsWrong)
+{
+    const QString locked = encryptedLedger(QStringLiteral("right"));
+    Settings::SetCurrentDatabase(QStringLiteral("/books/Current.mdb"));
+    EXPECT_TRUE(OpenLedgerFile(locked, QStringLiteral("right")));
+    const QString other = env.file(QStringLiteral("Other.mdb"));
+    ASSERT_TRUE(QFile::copy(locked, other));
+    try {
+        OpenLedgerFile(other, QStringLiteral("wrong"));
+        ADD_FAILURE() << "a wrong password opened the file";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.kind(), ErrorKind::WrongPassword);
+    }
+    const QString plain = env.file(QStringLiteral("Plain.mdb"));
+    Database::create(plain);
+    try {
+        OpenLedgerFile(plain, QString());
+        ADD_FAILURE() << "a database without a Control row opened as a ledger";
+    } catch (const Refusal &refusal) {
+        EXPECT_EQ(refusal.text(), plain + " is not a valid Tarvo database file");
+    }
+    EXPECT_THROW(OpenLedgerFile(env.file(QStringLiteral("Missing.mdb")), QString()), DbError);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(ui.dings(), 0);
+    EXPECT_EQ(Settings::CurrentDatabase(), "/books/Current.mdb");
 }
 
 TEST_F(OpenLedgerTest, PlainLedgerOpensWhateverPasswordIsKept)

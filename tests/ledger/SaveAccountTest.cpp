@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoreFixture.h"
 #include "ledger/AccountCore.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "ledger/Refusal.h"
+#include "support/StoreFixture.h"
+
+#include <functional>
 
 using namespace tarvo;
 using test::Money;
@@ -40,11 +43,26 @@ protected:
         return r;
     }
 
-    // Saves through a fresh store, as the Accounts window does.
+    // Saves through a fresh store, as the Accounts window does; a refusal gives 0 and its
+    // text joins refused.
     int save(AccountRecord r, bool editing = false)
     {
         AccountCore accounts;
-        return accounts.SaveAccount(r, editing);
+        return refusing([&] { return accounts.SaveAccount(r, editing); });
+    }
+    // Deletes the account; a refusal gives false and its text joins refused.
+    bool remove(AccountCore &accounts)
+    {
+        return refusing([&] { return accounts.DeleteRecord() ? 1 : 0; }) != 0;
+    }
+    int refusing(const std::function<int()> &work)
+    {
+        try {
+            return work();
+        } catch (const Refusal &refusal) {
+            refused << refusal.text();
+            return 0;
+        }
     }
 
     Row row(int id)
@@ -76,6 +94,8 @@ protected:
     }
     std::int64_t accountCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM Accounts")); }
     int nextAccountID() { return ControlCore().NextAccountID(false); }
+
+    QStringList refused;
 };
 
 } // namespace
@@ -96,7 +116,7 @@ TEST_P(AccountNumbers, MustLieFrom1000ToBelow10000)
     const int id = save(record(c.number, c.category));
     if (!c.saved) {
         EXPECT_EQ(id, 0);
-        EXPECT_EQ(ui.texts(), QStringList{RangeText});
+        EXPECT_EQ(refused, QStringList{RangeText});
         EXPECT_EQ(accountCount(), 1);
         return;
     }
@@ -124,7 +144,7 @@ TEST_F(Chart, DuplicateNumbersAreRefusedUnlessTheAccountKeepsItsOwn)
     rename.Name = QStringLiteral("Cash on hand");
     EXPECT_EQ(save(rename, true), cash);
     EXPECT_EQ(save(record(1000, test::Assets, bank), true), 0);
-    EXPECT_EQ(ui.texts(), (QStringList{"Duplicate Account Number", "Duplicate Account Number"}));
+    EXPECT_EQ(refused, (QStringList{"Duplicate Account Number", "Duplicate Account Number"}));
     EXPECT_EQ(row(cash).name, "Cash on hand");
     EXPECT_EQ(row(bank).number, 1100.0f);
 }
@@ -149,7 +169,7 @@ TEST_P(AccountOrder, CategoryMustLieBetweenItsNeighbours)
     const int editing = c.editing == 0 ? 0 : idOf(c.editing);
     const int id = save(record(c.number, c.category, editing), editing != 0);
     EXPECT_EQ(id != 0, c.saved);
-    EXPECT_EQ(ui.texts(), c.saved ? QStringList() : QStringList{"Account category is out of sequence"});
+    EXPECT_EQ(refused, c.saved ? QStringList() : QStringList{"Account category is out of sequence"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccountOrder,
@@ -173,7 +193,7 @@ TEST_F(Chart, SubAccountNeedsItsMaster)
     EXPECT_EQ(save(record(1000.1f, test::Assets)), 0);
     // An account cannot become a sub account of itself.
     EXPECT_EQ(save(record(1100.1f, test::Assets, bank), true), 0);
-    EXPECT_EQ(ui.texts(), (QStringList{NoMasterText, NoMasterText}));
+    EXPECT_EQ(refused, (QStringList{NoMasterText, NoMasterText}));
     EXPECT_EQ(accountCount(), 1);
     EXPECT_EQ(nextAccountID(), next);
     EXPECT_FALSE(row(bank).master);
@@ -186,7 +206,7 @@ TEST_F(Chart, AMasterWithSubAccountsStaysAWholeNumber)
     addAccount(1000.1f, QStringLiteral("Current"), test::Assets);
     addAccount(1500, QStringLiteral("Cash"), test::Assets);
     EXPECT_EQ(save(record(1500.1f, test::Assets, bank), true), 0);
-    EXPECT_EQ(ui.texts(), QStringList{"A master account can't become a sub account"});
+    EXPECT_EQ(refused, QStringList{"A master account can't become a sub account"});
     EXPECT_EQ(row(bank).number, 1000.0f);
     EXPECT_EQ(row(bank).parent, 0);
     EXPECT_FALSE(row(idOf(1500)).master);
@@ -393,8 +413,8 @@ TEST_P(DefaultAccounts, OnlyTheCreditCardAccountMayBeDeleted)
     AccountCore accounts;
     accounts.SetID(id);
     if (*c.message) {
-        EXPECT_FALSE(accounts.DeleteRecord());
-        EXPECT_EQ(ui.texts(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_FALSE(remove(accounts));
+        EXPECT_EQ(refused, QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(accountCount(), 1);
         return;
     }
@@ -434,13 +454,13 @@ TEST_F(Chart, AccountsWithLinesOrSubAccountsAreKept)
     post(cash, QDate(2026, 1, 2), Money("-1"), 2);
     AccountCore accounts;
     accounts.SetID(cash);
-    EXPECT_FALSE(accounts.DeleteRecord());
+    EXPECT_FALSE(remove(accounts));
     accounts.SetID(bank);
-    EXPECT_FALSE(accounts.DeleteRecord());
-    EXPECT_EQ(ui.texts(), (QStringList{"2 transactions are associated with this account. Can't delete the account "
-                                       "while there are associated transactions.",
-                                       "There are 2 sub accounts associated with this account. Can't delete the "
-                                       "account while it has sub accounts."}));
+    EXPECT_FALSE(remove(accounts));
+    EXPECT_EQ(refused, (QStringList{"2 transactions are associated with this account. Can't delete the account "
+                                    "while there are associated transactions.",
+                                    "There are 2 sub accounts associated with this account. Can't delete the "
+                                    "account while it has sub accounts."}));
     EXPECT_EQ(accountCount(), 4);
 
     ui.clear();

@@ -69,6 +69,45 @@ TEST(SqlDialect, TokensGiveTheTextBack)
     EXPECT_EQ(joined, text);
 }
 
+struct ShapeCase {
+    const char *sql;
+    const char *table; // nullptr: not a simple select
+    const char *ref;
+    const char *selectList;
+};
+
+class SelectShape : public ::testing::TestWithParam<ShapeCase> {};
+
+// Only a plain select over one table may be walked by its keys; anything that groups,
+// joins or combines rows must be read as it comes.
+TEST_P(SelectShape, IsRecognisedOnlyForOneTableWithoutGrouping)
+{
+    const ShapeCase c = GetParam();
+    const auto shape = SqlDialect::SimpleSelectOf(QString::fromUtf8(c.sql));
+    ASSERT_EQ(shape.has_value(), c.table != nullptr) << c.sql;
+    if (!shape)
+        return;
+    EXPECT_EQ(shape->table, c.table);
+    EXPECT_EQ(shape->tableRef, c.ref);
+    EXPECT_EQ(shape->selectList.trimmed(), c.selectList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SelectShape,
+    ::testing::Values(
+        ShapeCase{"SELECT * FROM [Accounts] WHERE [Master] = 1 ORDER BY [Number]", "[Accounts]", "[Accounts]", "*"},
+        ShapeCase{"select a.Name, (a.Number) FROM Accounts AS a LIMIT 3", "Accounts", "a", "a.Name, (a.Number)"},
+        ShapeCase{"SELECT Name FROM Lookup l WHERE Name LIKE 'a%';", "Lookup", "l", "Name"},
+        ShapeCase{"SELECT COUNT(*) FROM Accounts", nullptr, nullptr, nullptr},
+        ShapeCase{"SELECT Name, (SELECT MAX (ID) FROM t) FROM Accounts", nullptr, nullptr, nullptr},
+        ShapeCase{"SELECT DISTINCT Voucher FROM Transactions", nullptr, nullptr, nullptr},
+        ShapeCase{"SELECT Account, SUM (Amount) FROM Transactions GROUP BY Account", nullptr, nullptr, nullptr},
+        ShapeCase{"SELECT * FROM Accounts a JOIN Categories c ON a.Category = c.ID", nullptr, nullptr, nullptr},
+        ShapeCase{"SELECT * FROM Accounts, Categories", nullptr, nullptr, nullptr},
+        ShapeCase{"SELECT ID FROM Accounts UNION SELECT ID FROM Categories", nullptr, nullptr, nullptr},
+        ShapeCase{"SELECT 1; DELETE FROM Accounts", nullptr, nullptr, nullptr},
+        ShapeCase{"UPDATE Accounts SET Name = 'x'", nullptr, nullptr, nullptr}));
+
 TEST(SqlDialect, LikePrefixMatchesOnlyTheLiteralText)
 {
     test::TestEnvironment env;

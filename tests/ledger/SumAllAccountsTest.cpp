@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoreFixture.h"
 #include "ledger/AccountCore.h"
-#include "ledger/General.h"
+#include "ledger/FiscalYears.h"
 #include "ledger/IO.h"
+#include "support/StoreFixture.h"
 
 #include <map>
 #include <random>

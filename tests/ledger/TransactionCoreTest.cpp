@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/TransactionCore.h"
 
-#include "StoreFixture.h"
+#include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "support/StoreFixture.h"
 
 #include <QRegularExpression>
 
@@ -261,7 +262,7 @@ TEST_F(TransactionStore, UpdateKeepsVoucherAndFlags)
     EXPECT_EQ(ui.texts(), (QStringList{"No current transaction record", "No current transaction record"}));
 }
 
-TEST_F(TransactionStore, EngineErrorsOfAWriteAreShownAndGiveFalse)
+TEST_F(TransactionStore, EngineErrorsOfAWritePassToTheCallerAndWriteNothing)
 {
     TransactionCore t;
     TransactionRecord r;
@@ -269,23 +270,22 @@ TEST_F(TransactionStore, EngineErrorsOfAWriteAreShownAndGiveFalse)
     r.Account = 1;
     r.Date = QDate(2026, 1, 2);
     r.Description = QString(41, QLatin1Char('x'));
-    EXPECT_FALSE(t.AddTransaction(r));
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].kind, "critical");
-    EXPECT_EQ(ui.messages()[0].caption, "Tarvo");
-    // The engine's number, a blank, its description.
-    EXPECT_TRUE(ui.messages()[0].text.contains(QRegularExpression(QStringLiteral("^\\d+ \\S"))))
-        << ui.messages()[0].text.toStdString();
+    EXPECT_THROW(t.AddTransaction(r), DbError);
     EXPECT_EQ(t.Records(), 0);
 
     r.Description = QString(40, QLatin1Char('x'));
     ASSERT_TRUE(t.AddTransaction(r));
     EXPECT_EQ(t.Description(), r.Description);
     r.Folio = QString(16, QLatin1Char('f'));
-    ui.clear();
-    EXPECT_FALSE(t.UpdateTransaction(r));
-    EXPECT_EQ(ui.messages().size(), 1u);
+    try {
+        t.UpdateTransaction(r);
+        ADD_FAILURE() << "a folio of 16 characters was written";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.kind(), ErrorKind::Constraint);
+    }
     EXPECT_EQ(t.Folio(), "");
+    // The store shows nothing itself: the command decides what the user sees.
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(TransactionStore, AddedLinesBecomeCurrentInTableAndQueryMode)

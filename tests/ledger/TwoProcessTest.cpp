@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ProcessHelpers.h"
 #include "ledger/Database.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
+#include "ledger/Password.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"
+#include "support/ProcessHelpers.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>

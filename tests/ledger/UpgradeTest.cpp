@@ -2,7 +2,7 @@
 #include "ledger/ControlCore.h"
 #include "ledger/Cursor.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
+#include "ledger/Password.h"
 #include "ledger/Update.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"

@@ -3,9 +3,9 @@
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
 #include "ledger/LookupCore.h"
+#include "ledger/Password.h"
 #include "ledger/Schema.h"
 #include "shell/Clock.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PeriodEndFixture.h"
-#include "generator/LedgerGenerator.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
 #include "periodend/MergeLedger.h"
+#include "sample/LedgerGenerator.h"
 #include "shell/Clock.h"
 
 #include <QElapsedTimer>

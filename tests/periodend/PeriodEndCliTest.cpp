@@ -2,8 +2,8 @@
 #include "PeriodEndFixture.h"
 #include "ledger/Database.h"
 #include "ledger/IO.h"
-#include "ledger/ProcessHelpers.h"
 #include "periodend/CloseYear.h"
+#include "support/ProcessHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
+#include "ledger/Password.h"
 #include "shell/Clock.h"
 #include "shell/Settings.h"
 

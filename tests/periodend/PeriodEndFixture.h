@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ledger/StoreFixture.h"
 #include "periodend/CloseYear.h"
+#include "support/StoreFixture.h"
 
 #include <QStringList>
 #include <map>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PeriodEndFixture.h"
-#include "generator/CompanyPlan.h"
-#include "generator/LedgerGenerator.h"
 #include "ledger/Database.h"
 #include "periodend/MergeLedger.h"
+#include "sample/CompanyPlan.h"
+#include "sample/LedgerGenerator.h"
 #include "shell/Clock.h"
 
 #include <QFileInfo>

@@ -37,10 +37,9 @@ TEST(Sound, DingFileFromTheWorkingFolderFirstThenTheShippedOne)
 
 TEST(Sound, WithoutASoundOutputDingBeepsAndReturns)
 {
-    SoundChecked = false;
-    SoundAvailable = true;
-    PlayDing(); // the offscreen platform has no sound output
-    EXPECT_TRUE(SoundChecked);
-    EXPECT_FALSE(SoundAvailable);
-    PlayDing();
+    DingPlayer player;
+    EXPECT_FALSE(player.hasOutput().has_value());
+    player.play(); // the offscreen platform has no sound output
+    EXPECT_EQ(player.hasOutput(), false);
+    player.play();
 }

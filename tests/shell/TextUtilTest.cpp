@@ -2,6 +2,7 @@
 #include "shell/TextUtil.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tarvo;
 
@@ -56,6 +57,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, IncrementFolioCases,
                                            FolioCase{"000", "1"},
                                            FolioCase{"INV99999999999999999999", "INV100000000000000000000"},
                                            FolioCase{"12A", "12A"}));
+
+struct LeadingCase {
+    const char *text;
+    double value;
+    float asFloat;
+    int asInt;
+};
+
+class LeadingNumberCases : public ::testing::TestWithParam<LeadingCase> {};
+
+TEST_P(LeadingNumberCases, ReadsTheFrontAndStaysInRange)
+{
+    const LeadingCase c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_DOUBLE_EQ(LeadingValue(text), c.value) << c.text;
+    EXPECT_EQ(LeadingNumber<float>(text), c.asFloat) << c.text;
+    EXPECT_EQ(LeadingNumber<int>(text), c.asInt) << c.text;
+}
+
+constexpr float FloatMax = std::numeric_limits<float>::max();
+constexpr int IntMax = std::numeric_limits<int>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeadingNumberCases,
+    ::testing::Values(LeadingCase{"1010 : Cash", 1010, 1010, 1010}, LeadingCase{"  1000.5x", 1000.5, 1000.5f, 1000},
+                      LeadingCase{"Cash", 0, 0, 0}, LeadingCase{"", 0, 0, 0},
+                      LeadingCase{"-12.75", -12.75, -12.75f, -12}, LeadingCase{"+7", 7, 7, 7},
+                      LeadingCase{"1.2.3", 1.2, 1.2f, 1}, LeadingCase{".5", 0.5, 0.5f, 0}, LeadingCase{"- 3", 0, 0, 0},
+                      LeadingCase{"1e5", 1, 1, 1},
+                      // Beyond the float's and the int's range: their largest, never an overflow.
+                      LeadingCase{"1"
+                                  "000000000000000000000000000000000000000000000000",
+                                  1e48, FloatMax, IntMax},
+                      LeadingCase{"-99999999999", -99999999999.0, -99999999999.0f, std::numeric_limits<int>::min()}));
 
 TEST(SqlDate, HasNoLeadingZeros)
 {

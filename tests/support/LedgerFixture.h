@@ -12,6 +12,9 @@ class Database;
 
 namespace tarvo::test {
 
+// The six categories of a new ledger: ID, Sequence and Type are equal.
+enum StandardCategory { Assets = 1, Liabilities, Equity, Revenue, CostOfGoods, Expenses };
+
 // Creates a new ledger (CreateLedger) in the test's folder and returns its path; with
 // remember, the settings name it as the current ledger.
 QString MakeLedger(const TestEnvironment &env, const QString &name = QStringLiteral("Books.mdb"), bool remember = true);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ScriptedUserInterface.h"
 
+#include "shell/TerminalUserInterface.h"
+
 #include <gtest/gtest.h>
 
 namespace tarvo::test {
@@ -89,6 +91,8 @@ std::optional<QString> ScriptedUserInterface::inputBox(const QString &title, con
 void ScriptedUserInterface::fatal(int code, const QString &text)
 {
     messages_.push_back({QStringLiteral("fatal"), QStringLiteral("Fatal Error"), text});
+    if (endProcessOnFatal_)
+        TerminalUserInterface().fatal(code, text);
     throw FatalExit(code, text);
 }
 

@@ -48,6 +48,9 @@ public:
     [[noreturn]] void fatal(int code, const QString &text) override;
 
     bool lastInputMasked() const { return lastInputMasked_; }
+    // From now on a fatal exit ends the process as tarvo-cli's does (message on stderr, exit
+    // status 70), unwinding nothing; for a child process that ExpectFatalExitInChild starts.
+    void endProcessOnFatal() { endProcessOnFatal_ = true; }
 
 private:
     std::vector<RecordedMessage> messages_;
@@ -55,6 +58,7 @@ private:
     std::deque<std::optional<QString>> inputs_;
     int dings_ = 0;
     bool lastInputMasked_ = false;
+    bool endProcessOnFatal_ = false;
 };
 
 } // namespace tarvo::test

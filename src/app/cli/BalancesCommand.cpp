@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // balances: every account's working balances for a period, as the statements read them.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerScope.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
@@ -14,15 +13,13 @@ namespace {
 
 int runBalances(const CliArgs &args)
 {
-    const QString file = args.file();
     const QDate start = args.date(QStringLiteral("start"));
     const QDate from = args.date(QStringLiteral("from"));
     const QDate to = args.date(QStringLiteral("to"));
     if (!from.isValid() || !to.isValid())
         throw CliError(QStringLiteral("balances: --from and --to are required"));
 
-    LedgerScope scope(file);
-    const std::shared_ptr<Database> db = OpenLedger();
+    const std::shared_ptr<Database> db = OpenLedger(args.ledgerPath());
     if (!db)
         return 1; // OpenLedger has said why
     // Checked here so the refusal is the command's failure, not a notice after an empty list.

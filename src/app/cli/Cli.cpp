@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/Cli.h"
 
+#include "ledger/Password.h"
+
+#include <QFileInfo>
 #include <cstdio>
 
 namespace tarvo::cli {
@@ -39,6 +42,15 @@ QString CliArgs::file() const
     return positional.front();
 }
 
+QString CliArgs::ledgerPath() const
+{
+    const QString path = QFileInfo(file()).absoluteFilePath();
+    QString password;
+    if (SecretFromEnvironment("TARVO_PASSWORD", &password))
+        SetLedgerPassword(password);
+    return path;
+}
+
 QDate CliArgs::date(const QString &name, const QDate &fallback) const
 {
     if (!has(name))
@@ -71,6 +83,14 @@ Currency ParsePlainAmount(const QString &text, const QString &what)
     if (!value)
         throw CliError(QStringLiteral("%1: not an amount: %2").arg(what, text));
     return *value;
+}
+
+bool SecretFromEnvironment(const char *name, QString *value)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return false;
+    *value = qEnvironmentVariable(name);
+    return true;
 }
 
 void Out(const QString &line)

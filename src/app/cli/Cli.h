@@ -29,6 +29,9 @@ struct CliArgs {
     QStringList values(const QString &name) const { return options.value(name); }
     // The one positional argument a command needs (FILE), or a usage error.
     QString file() const;
+    // FILE as an absolute path, for the commands that open a ledger there. The kept ledger
+    // password becomes TARVO_PASSWORD when that is set. The user's settings are only read.
+    QString ledgerPath() const;
     // ISO date option, or the fallback when absent; a malformed date is an error.
     QDate date(const QString &name, const QDate &fallback = QDate()) const;
     int integer(const QString &name, int fallback) const;
@@ -54,6 +57,9 @@ struct CliCommand {
 };
 
 const std::vector<const CliCommand *> &Commands();
+
+// The secret in an environment variable, if it is set (it may be set to empty).
+bool SecretFromEnvironment(const char *name, QString *value);
 
 // Writes a line to stdout.
 void Out(const QString &line);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // generate and demo: build a ledger with the synthetic-ledger generator.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerScope.h"
-#include "generator/CompanyPlan.h"
-#include "generator/LedgerGenerator.h"
+#include "sample/CompanyPlan.h"
+#include "sample/LedgerGenerator.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -73,7 +72,6 @@ int runGenerate(const CliArgs &args)
         throw CliError(QStringLiteral("--accounts: between %1 and %2").arg(BaseAccountCount()).arg(MaxAccountCount));
     if (options.years < 1 || options.years > 50)
         throw CliError(QStringLiteral("--years: between 1 and 50"));
-    LedgerScope scope;
     refuseExistingFile(file, args);
     if (isatty(STDERR_FILENO)) {
         const std::int64_t total = options.lines;
@@ -96,7 +94,6 @@ int runGenerate(const CliArgs &args)
 int runDemo(const CliArgs &args)
 {
     const QString file = args.file();
-    LedgerScope scope;
     refuseExistingFile(file, args);
     const QString key = newLedgerKey();
     QElapsedTimer timer;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarvo-cli new, info, upgrade and password: the ledger file itself.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerScope.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Cursor.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
 #include "ledger/NewLedger.h"
+#include "ledger/Password.h"
+#include "ledger/Refusal.h"
 #include "ledger/Schema.h"
 #include "ledger/Update.h"
 #include "shell/TerminalUserInterface.h"
@@ -23,13 +23,13 @@ constexpr int NotOpened = 1;
 
 int runNew(const CliArgs &args)
 {
-    LedgerScope scope;
     const QString path = QFileInfo(args.file()).absoluteFilePath();
     if (QFileInfo::exists(path) && !args.has(QStringLiteral("force")))
         throw CliError(path + QStringLiteral(" already exists (--force replaces it)"));
     try {
-        if (!CreateLedger(path))
-            return 1;
+        CreateLedger(path);
+    } catch (const Refusal &refusal) {
+        throw CliError(refusal.text());
     } catch (const DbError &e) {
         const QString text = CreateLedgerFailureText(e);
         throw CliError(text.isEmpty() ? e.numbered() : text);
@@ -47,8 +47,7 @@ QString shown(const ColumnDef *column, const SqlValue &value)
 
 int runInfo(const CliArgs &args)
 {
-    LedgerScope scope(args.file());
-    auto db = OpenLedger();
+    auto db = OpenLedger(args.ledgerPath());
     if (!db)
         return NotOpened;
     TableCursor control(db, QStringLiteral("Control"));
@@ -69,19 +68,19 @@ int runInfo(const CliArgs &args)
 
 int runUpgrade(const CliArgs &args)
 {
-    LedgerScope scope(args.file());
+    const QString path = args.ledgerPath();
     int before = 0;
     {
-        auto db = OpenLedger();
+        auto db = OpenLedger(path);
         if (!db)
             return NotOpened;
         before = ControlCore(db).DatabaseVersion();
     }
-    UpgradeLedger();
-    auto db = OpenLedger();
+    UpgradeLedger(path);
+    auto db = OpenLedger(path);
     if (!db)
         return NotOpened;
-    Out(QStringLiteral("%1: version %2 -> %3").arg(scope.path()).arg(before).arg(ControlCore(db).DatabaseVersion()));
+    Out(QStringLiteral("%1: version %2 -> %3").arg(path).arg(before).arg(ControlCore(db).DatabaseVersion()));
     return 0;
 }
 
@@ -103,17 +102,17 @@ QString newPassword()
 
 int runPassword(const CliArgs &args)
 {
-    LedgerScope scope(args.file());
+    const QString path = args.ledgerPath();
     bool wasEncrypted = false;
     {
-        auto db = OpenLedger();
+        auto db = OpenLedger(path);
         if (!db)
             return NotOpened;
         wasEncrypted = db->encrypted();
     }
     const QString password = newPassword();
     try {
-        ChangeFilePassword(scope.path(), LedgerPassword(), password);
+        ChangeFilePassword(path, LedgerPassword(), password);
     } catch (const DbError &e) {
         throw CliError(e.numbered());
     }

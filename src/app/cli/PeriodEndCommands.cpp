@@ -2,13 +2,12 @@
 // tarvo-cli close, merge and reconcile: the period-end commands, through the same core code as
 // the windows.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerScope.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
-#include "ledger/General.h"
 #include "ledger/IO.h"
+#include "ledger/Password.h"
 #include "ledger/RecordSet.h"
 #include "ledger/Schema.h"
 #include "periodend/CloseYear.h"
@@ -29,12 +28,11 @@ namespace {
 // OpenLedger, the core and the terminal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openLedger(const LedgerScope &scope)
+std::shared_ptr<Database> openLedger(const QString &path)
 {
-    auto db = OpenLedger();
+    auto db = OpenLedger(path);
     if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
-        throw CliError(
-            QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(scope.path()));
+        throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
     return db;
 }
 
@@ -54,8 +52,8 @@ Progress terminalProgress()
 
 int runClose(const CliArgs &args)
 {
-    LedgerScope scope(args.file());
-    const auto db = openLedger(scope);
+    const QString path = args.ledgerPath();
+    const auto db = openLedger(path);
     if (!db)
         return AlreadyReported;
     if (ControlCore(db).PLAccount() < 1)
@@ -65,7 +63,7 @@ int runClose(const CliArgs &args)
         throw CliError(NothingToCloseText);
     const QString target = args.has(QStringLiteral("output"))
                                ? QFileInfo(args.value(QStringLiteral("output"))).absoluteFilePath()
-                               : ProposedClosedYearPath(scope.path(), plan.Year);
+                               : ProposedClosedYearPath(path, plan.Year);
     const QString key = db->encrypted() ? LedgerPassword() : QString();
     if (!ConfirmClosing(db, key, plan, target))
         return AlreadyReported;
@@ -102,8 +100,9 @@ int runMerge(const CliArgs &args)
 {
     if (args.positional.size() != 2)
         throw CliError(QStringLiteral("merge: expected FILE and EARLIER.mdb"));
-    LedgerScope scope(args.positional[0]);
-    const auto db = openLedger(scope);
+    CliArgs working = args;
+    working.positional.removeLast();
+    const auto db = openLedger(working.ledgerPath());
     if (!db)
         return AlreadyReported;
     const QString earlier = QFileInfo(args.positional[1]).absoluteFilePath();
@@ -145,8 +144,8 @@ int runReconcile(const CliArgs &args)
 {
     if (!args.has(QStringLiteral("account")))
         throw CliError(QStringLiteral("reconcile: --account N is required"));
-    LedgerScope scope(args.file());
-    const auto db = openLedger(scope);
+    const QString path = args.ledgerPath();
+    const auto db = openLedger(path);
     if (!db)
         return AlreadyReported;
     const QString number = args.value(QStringLiteral("account")).trimmed();

@@ -2,16 +2,17 @@
 // tarvo-cli post and vouchers: entering a voucher through the journal's own posting, and
 // listing the posted ones.
 #include "app/cli/Cli.h"
-#include "app/cli/LedgerScope.h"
 #include "journal/Journal.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
+#include "ledger/DbError.h"
 #include "ledger/IO.h"
 #include "ledger/Schema.h"
 #include "ledger/SqlValue.h"
 #include "ledger/TransactionCore.h"
 #include "shell/Clock.h"
+#include "shell/UserInterface.h"
 
 #include <QHash>
 
@@ -22,34 +23,35 @@ namespace {
 // OpenLedger and the journal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openCurrentLedger(const LedgerScope &scope)
+std::shared_ptr<Database> openCurrentLedger(const QString &path)
 {
-    auto db = OpenLedger();
+    auto db = OpenLedger(path);
     if (!db)
         return nullptr;
     const int version = ControlCore(db).DatabaseVersion();
     if (version != Schema::CurrentVersion)
-        throw CliError(QStringLiteral("%1 is a version %2 ledger; run tarvo-cli upgrade on it first")
-                           .arg(scope.path())
-                           .arg(version));
+        throw CliError(
+            QStringLiteral("%1 is a version %2 ledger; run tarvo-cli upgrade on it first").arg(path).arg(version));
     return db;
 }
 
 JournalMode journalNamed(const QString &name)
 {
-    static const QHash<QString, JournalMode> modes = {{QStringLiteral("general"), JournalMode::General},
-                                                      {QStringLiteral("checks"), JournalMode::CheckRegister},
-                                                      {QStringLiteral("cash"), JournalMode::Cash},
-                                                      {QStringLiteral("credit"), JournalMode::CreditCard},
-                                                      {QStringLiteral("sales"), JournalMode::Sales}};
-    const auto it = modes.find(name.trimmed().toLower());
-    if (it == modes.end())
-        throw CliError(QStringLiteral("--journal: not a journal (general, checks, cash, credit, sales): ") + name);
-    return *it;
+    if (const std::optional<JournalMode> mode = JournalNamed(name))
+        return *mode;
+    throw CliError(QStringLiteral("--journal: not a journal (general, checks, cash, credit, sales): ") + name);
 }
 
-// The ID of the account the user names by its number; only accounts a voucher line may
-// take (not a master, not the profit and loss account), as in the journal's account box.
+// A refused line's account, said as the other --line errors are.
+CliError lineRefused(const AccountRefused &refused)
+{
+    QString text = refused.text();
+    text[0] = text[0].toLower();
+    return CliError(QStringLiteral("--line: ") + text);
+}
+
+// The ID of the account the user names by its number; only an account the posting rule
+// lets a voucher line take (the same rule the journal's posting holds every line to).
 int accountNumbered(AccountCore &accounts, ControlCore &control, const QString &text)
 {
     bool ok = false;
@@ -58,12 +60,9 @@ int accountNumbered(AccountCore &accounts, ControlCore &control, const QString &
         throw CliError(QStringLiteral("--line: the ledger has no accounts"));
     if (!ok || !accounts.MoveToNumber(number, true))
         throw CliError(QStringLiteral("--line: no account numbered ") + text);
-    if (accounts.Master())
-        throw CliError(QStringLiteral("--line: account %1 is a master account; post to its sub accounts")
-                           .arg(AccountNumberText(number)));
-    if (accounts.ID() == control.PLAccount())
-        throw CliError(
-            QStringLiteral("--line: account %1 is the profit and loss account").arg(AccountNumberText(number)));
+    const AccountFault fault = PostingAccountFault(accounts, control);
+    if (fault != AccountFault::None)
+        throw lineRefused(AccountRefused(fault, accounts.ID(), number));
     return accounts.ID();
 }
 
@@ -76,10 +75,9 @@ QString amountText(Currency amount)
 
 int runPost(const CliArgs &args)
 {
-    LedgerScope scope(args.file());
     // The password and the ledger checks come first, so a bad line is not reported for a
     // file that cannot be opened anyway.
-    const auto db = openCurrentLedger(scope);
+    const auto db = openCurrentLedger(args.ledgerPath());
     if (!db)
         return AlreadyReported;
     Journal journal(db);
@@ -120,7 +118,15 @@ int runPost(const CliArgs &args)
                                 amountText(balance.abs())));
     }
 
-    const PostResult result = journal.Finish(voucher, request);
+    PostResult result;
+    try {
+        result = journal.Finish(voucher, request);
+    } catch (const AccountRefused &refused) {
+        throw lineRefused(refused);
+    } catch (const DbError &error) {
+        ShowCritical(NotPostedText + QLatin1Char('\n') + error.numbered());
+        return AlreadyReported;
+    }
     switch (result.Outcome) {
     case PostOutcome::Written:
         Out(QString::number(result.Voucher));
@@ -145,8 +151,7 @@ QString oneLine(QString text)
 
 int runVouchers(const CliArgs &args)
 {
-    LedgerScope scope(args.file());
-    const auto db = openCurrentLedger(scope);
+    const auto db = openCurrentLedger(args.ledgerPath());
     if (!db)
         return AlreadyReported;
     const QDate from = args.date(QStringLiteral("from"), ZeroDate);

@@ -1,0 +1,487 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Tarvo.h"
+#include "chart/AccountList.h"
+#include "ledger/ControlCore.h"
+#include "ledger/Database.h"
+#include "ledger/Refusal.h"
+#include "shell/Clock.h"
+#include "shell/FileDialogs.h"
+#include "shell/Formats.h"
+#include "shell/Settings.h"
+#include "support/FatalChild.h"
+#include "support/JournalFixture.h"
+#include "support/LedgerFixture.h"
+#include "support/ModalHelper.h"
+#include "support/WindowFixture.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tarvo::test {
+
+namespace {
+
+// Replaces a file dialog for one test.
+class ScriptedDialog {
+public:
+    ScriptedDialog(FileDialogFunction &dialog, QString answer) : dialog_(dialog), saved_(dialog)
+    {
+        dialog_ = [this, answer](QWidget *, const QString &title, const QString &filter) {
+            ++shown;
+            lastTitle = title;
+            lastFilter = filter;
+            return answer;
+        };
+    }
+    ~ScriptedDialog() { dialog_ = saved_; }
+    int shown = 0;
+    QString lastTitle;
+    QString lastFilter;
+
+private:
+    FileDialogFunction &dialog_;
+    FileDialogFunction saved_;
+};
+
+} // namespace
+
+TEST_F(LedgerWindow, StartUpAttachesTheLedgerAndEntersTheGeneralJournal)
+{
+    chart();
+    ledger.post(QDate(2026, 5, 2), {{cash, Money(-50)}, {sales, Money(50)}});
+    start();
+    EXPECT_TRUE(window->Attached());
+    EXPECT_EQ(text("LedgerNameBox"), ledger.path());
+    EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
+    EXPECT_EQ(text("VoucherNumberBox"), "2");
+    EXPECT_TRUE(child<QLineEdit>("VoucherNumberBox")->isReadOnly());
+    EXPECT_EQ(text("FolioBox"), "GJ-7");
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 5, 2)); // the latest line's date
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+TEST_F(LedgerWindow, WithoutJournalAccountsOnlyTheGeneralJournalIsOffered)
+{
+    start();
+    EXPECT_TRUE(entry("mnuJournalGeneral")->isVisible());
+    EXPECT_TRUE(entry("mnuJournalGeneral")->isEnabled());
+    EXPECT_TRUE(toolShown("General"));
+    for (const char *name : {"mnuJournalChecks", "mnuJournalCash", "mnuJournalCredit", "mnuJournalSales"})
+        EXPECT_FALSE(entry(name)->isVisible()) << name;
+    for (const char *key : {"Checks", "Cash", "Credit", "Sales"})
+        EXPECT_FALSE(toolShown(key)) << key;
+}
+
+TEST_F(LedgerWindow, JournalAccountsShowTheirJournals)
+{
+    chart();
+    start();
+    for (const char *name : {"mnuJournalChecks", "mnuJournalCash", "mnuJournalCredit", "mnuJournalSales"})
+        EXPECT_TRUE(entry(name)->isVisible()) << name;
+    for (const char *key : {"Checks", "Cash", "Credit", "Sales"})
+        EXPECT_TRUE(toolShown(key)) << key;
+}
+
+struct JournalCase {
+    const char *entry;
+    short mode;
+    const char *heading;
+    const char *folio;
+    const char *account;
+    bool offerCredit;
+};
+
+class JournalEntry : public LedgerWindow, public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(JournalEntry, PresetsFolioAccountSideAndCursor)
+{
+    chart();
+    start();
+    child<QLineEdit>("AccountBox")->setText("stale");
+    const JournalCase c = GetParam();
+    entry(c.entry)->trigger();
+    EXPECT_EQ(static_cast<short>(session().Mode()), c.mode);
+    EXPECT_EQ(text("StateBox"), c.heading);
+    EXPECT_EQ(text("FolioBox"), c.folio);
+    EXPECT_EQ(text("AccountBox"), c.account);
+    EXPECT_EQ(session().Lines().OfferCredit(), c.offerCredit);
+    const bool checks = c.mode == 2;
+    EXPECT_EQ(child("CheckFrame")->isVisible(), checks);
+    EXPECT_EQ(child("FolioIncrementButton")->isVisible(), !checks);
+    if (c.mode != 1) {
+        EXPECT_EQ(window->focusWidget(), child("DateBox"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, JournalEntry,
+    ::testing::Values(JournalCase{"mnuJournalGeneral", 1, "GENERAL JOURNAL", "GJ-7", "", false},
+                      JournalCase{"mnuJournalChecks", 2, "CHECK REGISTER", "1005", "1020 : Cash in Bank", true},
+                      JournalCase{"mnuJournalCash", 3, "CASH JOURNAL", "CJ-3", "1010 : Cash on Hand", true},
+                      JournalCase{"mnuJournalCredit", 4, "CREDIT CARD JOURNAL", "CC-12", "2010 : Company Card", true},
+                      JournalCase{"mnuJournalSales", 5, "SALES JOURNAL", "SJ-40", "4000 : Sales", false}));
+
+TEST_F(LedgerWindow, CheckRegisterShowsTheBankBalance)
+{
+    chart();
+    ledger.post(QDate(2026, 3, 1), {{bank, Money(-1000)}, {capital, Money(1000)}});
+    ledger.post(QDate(2026, 3, 9), {{payable, Money(-1250)}, {bank, Money(1250)}}, "1004");
+    start();
+    entry("mnuJournalChecks")->trigger();
+    EXPECT_EQ(session().JournalAccount(), bank);
+    EXPECT_EQ(session().JournalBalance(), Money(250));
+    EXPECT_EQ(text("BalanceBox"), FormatMoneySigned(Money(250)));
+    EXPECT_EQ(text("BalanceBox"), "250.00");
+}
+
+TEST_F(LedgerWindow, SwitchingJournalsKeepsTheVoucherInProgress)
+{
+    chart();
+    start();
+    entry("mnuJournalCash")->trigger();
+    ASSERT_TRUE(session().Lines().OfferCredit());
+    // A debit on the journal's own account, typed and entered.
+    QTest::keyClicks(child<QLineEdit>("DebitBox"), "20");
+    child<QPushButton>("EnterButton")->click();
+    child<QLineEdit>("HeadingDescriptionBox")->setText("Petty cash");
+    child<QDateEdit>("DateBox")->setDate(QDate(2026, 6, 1));
+
+    entry("mnuJournalGeneral")->trigger();
+    EXPECT_EQ(text("AccountBox"), "");
+    EXPECT_FALSE(session().Lines().OfferCredit());
+    EXPECT_EQ(session().Lines().LineCount(), 1);
+    EXPECT_EQ(text("HeadingDescriptionBox"), "Petty cash");
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 6, 1));
+}
+
+struct MissingAccount {
+    const char *entry;
+    void (ControlCore::*set)(int);
+    int code;
+};
+
+class MissingJournalAccount : public LedgerWindow, public ::testing::WithParamInterface<MissingAccount> {};
+
+TEST_P(MissingJournalAccount, EndsThroughTheFatalExit)
+{
+    chart();
+    ledger.control([](ControlCore &c) { (c.*GetParam().set)(999); });
+    start();
+    ExpectFatalExitInChild(
+        ui, [&] { entry(GetParam().entry)->trigger(); }, GetParam().code, "Couldn't find an account");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, MissingJournalAccount,
+                         ::testing::Values(MissingAccount{"mnuJournalCash", &ControlCore::SetCashJournalAccount, 6},
+                                           MissingAccount{"mnuJournalChecks", &ControlCore::SetCheckRegisterAccount, 7},
+                                           MissingAccount{"mnuJournalSales", &ControlCore::SetSalesAccount, 8},
+                                           MissingAccount{"mnuJournalCredit", &ControlCore::SetCreditCardJournalAccount,
+                                                          31}));
+
+struct DateCase {
+    bool useTodaysDate;
+    QDate today;
+    QDate shown;
+};
+
+class DefaultDate : public LedgerWindow, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(DefaultDate, FollowsTheOptionAndTheFiscalYear)
+{
+    chart();
+    ledger.post(QDate(2026, 6, 1), {{cash, Money(-5)}, {sales, Money(5)}});
+    ledger.control([](ControlCore &c) { c.SetUseTodaysDate(GetParam().useTodaysDate); });
+    Clock::Set(QDateTime(GetParam().today, QTime(10, 0)));
+    start();
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), GetParam().shown);
+}
+
+// The fiscal year ends on 31 December 2026.
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultDate,
+                         ::testing::Values(DateCase{false, QDate(2026, 8, 20), QDate(2026, 6, 1)},
+                                           DateCase{true, QDate(2026, 8, 20), QDate(2026, 8, 20)},
+                                           DateCase{true, QDate(2027, 3, 1), QDate(2026, 12, 31)}));
+
+struct YearEndCase {
+    QDate latestLine;
+    QDate yearEnd; // after opening; the ledger was made with 31 December 2026
+};
+
+class YearEndOnOpening : public LedgerWindow, public ::testing::WithParamInterface<YearEndCase> {};
+
+TEST_P(YearEndOnOpening, FollowsTheLatestLine)
+{
+    chart();
+    ledger.post(GetParam().latestLine, {{cash, Money(-5)}, {sales, Money(5)}});
+    start();
+    EXPECT_EQ(ControlCore().FiscalYearEnds(), GetParam().yearEnd);
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), GetParam().latestLine);
+}
+
+// A line over a year before the end moves it back into that line's year; a line after the
+// end moves it on by one year.
+INSTANTIATE_TEST_SUITE_P(Lines, YearEndOnOpening,
+                         ::testing::Values(YearEndCase{QDate(2024, 5, 10), QDate(2024, 12, 31)},
+                                           YearEndCase{QDate(2026, 2, 1), QDate(2026, 12, 31)},
+                                           YearEndCase{QDate(2027, 1, 4), QDate(2027, 12, 31)}));
+
+TEST_F(LedgerWindow, CancellingOpenLedgerReattachesTheLedgerThatWasOpen)
+{
+    chart();
+    start();
+    entry("mnuJournalSales")->trigger();
+    ScriptedDialog dialog(OpenFileDialog(), QString());
+    entry("mnuFileOpen")->trigger();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(dialog.lastFilter, "Database Files (*.mdb)");
+    EXPECT_TRUE(window->Attached());
+    EXPECT_EQ(text("LedgerNameBox"), ledger.path());
+    EXPECT_EQ(Settings::CurrentDatabase(), ledger.path());
+    EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+TEST_F(LedgerWindow, OpenLedgerSwitchesToTheChosenLedger)
+{
+    chart();
+    JournalLedger other(env, "Other.mdb"); // now the remembered one
+    Settings::SetCurrentDatabase(ledger.path());
+    start();
+    ASSERT_TRUE(entry("mnuJournalCash")->isVisible());
+    ScriptedDialog dialog(OpenFileDialog(), other.path());
+    entry("mnuFileOpen")->trigger();
+    EXPECT_TRUE(window->Attached());
+    EXPECT_EQ(Settings::CurrentDatabase(), other.path());
+    EXPECT_EQ(text("LedgerNameBox"), other.path());
+    EXPECT_FALSE(entry("mnuJournalCash")->isVisible());
+    EXPECT_EQ(Database::find(ledger.path()), nullptr); // the first ledger is closed
+}
+
+TEST_F(LedgerWindow, OpeningAFileThatIsNotALedgerLeavesNoneAttached)
+{
+    start();
+    const QString bogus = env.file("notes.mdb");
+    {
+        QFile f(bogus);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("shopping list\n");
+    }
+    ScriptedDialog dialog(OpenFileDialog(), bogus);
+    entry("mnuFileOpen")->trigger();
+    EXPECT_FALSE(window->Attached());
+    EXPECT_FALSE(window->Attached());
+    EXPECT_EQ(text("LedgerNameBox"), "");
+    EXPECT_FALSE(entry("mnuJournalGeneral")->isEnabled());
+    EXPECT_FALSE(ui.messages().empty());
+}
+
+struct ClosingCase {
+    bool profitAndLoss, incomeSummary, voucherDifference;
+    const char *notice;
+};
+
+class Closing : public LedgerWindow, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(Closing, NamesTheFirstMissingAccountAndStillEnds)
+{
+    chart();
+    const ClosingCase c = GetParam();
+    ledger.control([&](ControlCore &control) {
+        control.SetPLAccount(c.profitAndLoss ? profitAndLoss : 0);
+        control.SetIncomeSummaryAccount(c.incomeSummary ? summary : 0);
+        control.SetVoucherDifferenceAccount(c.voucherDifference ? difference : 0);
+    });
+    start();
+    entry("mnuFileExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ui.texts(), c.notice[0] ? QStringList{c.notice} : QStringList{});
+    EXPECT_FALSE(window->Attached());
+    EXPECT_EQ(Database::find(ledger.path()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, Closing,
+    ::testing::Values(ClosingCase{false, false, false, "You haven't defined a Profit and Loss Account"},
+                      ClosingCase{true, false, true, "You haven't defined an Income Summary Account"},
+                      ClosingCase{true, true, false, "You haven't defined a Voucher Difference Account"},
+                      ClosingCase{true, true, true, ""}));
+
+struct OptionCase {
+    const char *entry;
+    bool (ControlCore::*get)() const;
+};
+
+class LedgerOption : public LedgerWindow, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(LedgerOption, FlipsTheLedgersValueAndItsMark)
+{
+    start();
+    QAction *option = entry(GetParam().entry);
+    ASSERT_TRUE(option->isEnabled());
+    EXPECT_FALSE(option->isChecked());
+    option->trigger();
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_TRUE((ControlCore().*GetParam().get)());
+    option->trigger();
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_FALSE((ControlCore().*GetParam().get)());
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, LedgerOption,
+                         ::testing::Values(OptionCase{"mnuSetupUseTodaysDate", &ControlCore::UseTodaysDate},
+                                           OptionCase{"mnuSetupAutoComplete", &ControlCore::AutoComplete},
+                                           OptionCase{"mnuSetupEnterDescriptionBox",
+                                                      &ControlCore::EnterDescriptionBox}));
+
+TEST_F(LedgerWindow, TheAutoCompleteListIsOfferedOnlyWhileAutoCompleteIsOn)
+{
+    ledger.control([](ControlCore &c) { c.SetEnterDescriptionBox(true); });
+    start();
+    QAction *list = entry("mnuSetupLookupList");
+    EXPECT_EQ(list->text(), "Edit A&uto Complete  List...");
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_TRUE(entry("mnuSetupEnterDescriptionBox")->isChecked());
+    EXPECT_EQ(child("CurrentDescriptionBox")->focusPolicy(), Qt::StrongFocus);
+    entry("mnuSetupAutoComplete")->trigger();
+    EXPECT_TRUE(list->isEnabled());
+    list->trigger();
+    QWidget *console = window->findChild<QWidget *>("LookupConsole");
+    ASSERT_TRUE(console);
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_FALSE(console->isModal());
+    entry("mnuSetupAutoComplete")->trigger();
+    EXPECT_FALSE(list->isEnabled());
+}
+
+TEST_F(LedgerWindow, NewLedgerCreatesTheFileAndKeepsTheLedgerInUse)
+{
+    start();
+    const QString fresh = env.file("Fresh.mdb");
+    ScriptedDialog dialog(SaveFileDialog(), fresh);
+    entry("mnuFileSetupNewLedger")->trigger();
+    EXPECT_EQ(dialog.lastFilter, "Database Files (*.mdb)");
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_EQ(text("LedgerNameBox"), ledger.path());
+    EXPECT_EQ(Settings::CurrentDatabase(), ledger.path());
+    EXPECT_TRUE(window->Attached());
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+struct RefusedNewLedger {
+    const char *choice; // relative to the test folder; "@" is the open ledger
+    const char *message;
+};
+
+class NewLedgerRefused : public LedgerWindow, public ::testing::WithParamInterface<RefusedNewLedger> {};
+
+TEST_P(NewLedgerRefused, ShowsItsMessageAndChangesNothing)
+{
+    start();
+    const QString choice = QString(GetParam().choice) == "@" ? "  " + ledger.path() + " " : env.file(GetParam().choice);
+    const QByteArray before = FileBytes(ledger.path());
+    ScriptedDialog dialog(SaveFileDialog(), choice);
+    entry("mnuFileSetupNewLedger")->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{GetParam().message});
+    EXPECT_TRUE(window->Attached());
+    EXPECT_EQ(text("StateBox"), "GENERAL JOURNAL");
+    EXPECT_EQ(FileBytes(ledger.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, NewLedgerRefused,
+                         ::testing::Values(RefusedNewLedger{"@", "Can't overwrite the current ledger"},
+                                           RefusedNewLedger{"no-such-folder/New.mdb", "Invalid path name: "}));
+
+TEST_F(LedgerWindow, CancellingNewLedgerDoesNothing)
+{
+    start();
+    ScriptedDialog dialog(SaveFileDialog(), QString());
+    entry("mnuFileSetupNewLedger")->trigger();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(LedgerWindow, TheAccountButtonPicksAnAccount)
+{
+    chart();
+    start();
+    WhenModalShows([](QWidget *picker) {
+        auto *list = picker->findChild<QListWidget *>("AccountList");
+        ASSERT_TRUE(list);
+        QListWidgetItem *sales = list->findItems("4000 : Sales", Qt::MatchExactly).value(0);
+        ASSERT_TRUE(sales);
+        Q_EMIT list->itemDoubleClicked(sales);
+    });
+    child<QPushButton>("AccountSearchButton")->click();
+    EXPECT_EQ(text("AccountBox"), "4000 : Sales");
+}
+
+TEST_F(LedgerWindow, WithoutALedgerTheJournalsAndOptionsAreUnavailable)
+{
+    Settings::SetCurrentDatabase(QString());
+    start();
+    EXPECT_FALSE(window->Attached());
+    for (const char *name : {"mnuJournalGeneral", "mnuSetupUseTodaysDate", "mnuSetupAutoComplete",
+                             "mnuSetupEnterDescriptionBox", "mnuSetupLookupList"})
+        EXPECT_FALSE(entry(name)->isEnabled()) << name;
+    EXPECT_TRUE(entry("mnuFileOpen")->isEnabled());
+    EXPECT_TRUE(entry("mnuFileSetupNewLedger")->isEnabled());
+    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), Clock::Today());
+}
+
+// The shape the commands still to come take: one that copies or replaces the file runs with
+// every holder of it released and the ledger attached again afterwards; one that is only
+// offered when attached and not editing is neither enabled nor run in edit mode.
+TEST_F(LedgerWindow, ACommandThatNeedsTheFileRunsWithTheLedgerReleased)
+{
+    chart();
+    ledger.post(QDate(2026, 3, 5), {{cash, Money(-1)}, {sales, Money(1)}});
+    start();
+    entry("mnuSetupAutoComplete")->trigger();
+    entry("mnuSetupLookupList")->trigger(); // the console holds the file too
+    int runs = 0;
+    QAction *backUp = entry("mnuFileBackup");
+    window->AddCommand(backUp, Tarvo::Availability::Ready, [&] {
+        ++runs;
+        EXPECT_TRUE(window->WithLedgerReleased([&](const QString &path) {
+            EXPECT_EQ(path, ledger.path());
+            EXPECT_FALSE(window->Attached());
+            EXPECT_EQ(Database::find(path), nullptr) << "a record object still holds the file";
+        }));
+    });
+    ASSERT_TRUE(backUp->isEnabled());
+    backUp->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(window->Attached());
+    EXPECT_TRUE(entry("mnuJournalGeneral")->isEnabled());
+
+    entry("mnuJournalEdit")->trigger();
+    ASSERT_TRUE(session().Editing());
+    EXPECT_FALSE(backUp->isEnabled());
+    backUp->trigger();
+    EXPECT_EQ(runs, 1);
+    entry("mnuJournalEdit")->trigger();
+    EXPECT_TRUE(backUp->isEnabled());
+}
+
+// What the work refuses is shown once, and the ledger is attached again all the same.
+TEST_F(LedgerWindow, ARefusalOfTheReleasedWorkIsItsOneMessage)
+{
+    chart();
+    start();
+    EXPECT_FALSE(window->WithLedgerReleased([](const QString &) { throw Refusal(QStringLiteral("Not today")); }));
+    EXPECT_EQ(ui.texts(), QStringList{"Not today"});
+    EXPECT_TRUE(window->Attached());
+}
+
+} // namespace tarvo::test
