@@ -111,6 +111,9 @@ private:
     void AccountsCommand();
     void CategoriesCommand();
     void DefaultsCommand();
+    void ReconcileCommand();
+    void CloseYearCommand();
+    void MergeCommand();
 
     void createMenus();
     void createToolbar();
