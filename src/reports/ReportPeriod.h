@@ -11,8 +11,18 @@ namespace tarvo {
 class ControlCore;
 class TransactionCore;
 
-// The five reports of the report selection, numbered as the window's options are.
-enum class ReportKind { Posting = 1, Transaction, IncomeStatement, BalanceSheet, TrialBalance };
+// The reports: the five of the report selection, numbered as the window's options are, then
+// the account recapitulation (the sixth a preview shows) and the two listings of the chart.
+enum class ReportKind {
+    Posting = 1,
+    Transaction,
+    IncomeStatement,
+    BalanceSheet,
+    TrialBalance,
+    AccountRecapitulation,
+    NumericListing,
+    AlphabeticListing
+};
 
 // The three dates every report is given.
 struct ReportDates {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/ReportRunner.h"
 
+#include "reports/AccountListings.h"
 #include "reports/FinancialStatements.h"
 #include "reports/JournalReports.h"
 #include "reports/Surface.h"
+#include "shell/Clock.h"
 
 #include <QRect>
 
@@ -22,13 +24,20 @@ QString ReportName(const ReportChoice &choice)
         return QStringLiteral("Balance Sheet");
     case ReportKind::TrialBalance:
         return QStringLiteral("Trial Balance");
+    case ReportKind::AccountRecapitulation:
+        return QStringLiteral("Account Recapitulation");
+    case ReportKind::NumericListing:
+        return QStringLiteral("Numeric Account Listing");
+    case ReportKind::AlphabeticListing:
+        return QStringLiteral("Alphabetic Account Listing");
     }
     return QString();
 }
 
-QString ReportFileName(const ReportChoice &choice)
+QString ReportFileName(const ReportChoice &choice, const QString &suffix)
 {
-    return ReportName(choice) + QLatin1Char(' ') + choice.dates.last.toString(Qt::ISODate) + QStringLiteral(".pdf");
+    const QDate date = choice.dates.last.isValid() ? choice.dates.last : Clock::Today();
+    return ReportName(choice) + QLatin1Char(' ') + date.toString(Qt::ISODate) + QLatin1Char('.') + suffix;
 }
 
 void DrawReport(PrintJob &job, const std::shared_ptr<Database> &db, const ReportChoice &choice)
@@ -55,6 +64,15 @@ void DrawReport(PrintJob &job, const std::shared_ptr<Database> &db, const Report
         break;
     case ReportKind::TrialBalance:
         PrintTrialBalance(job, db, d);
+        break;
+    case ReportKind::AccountRecapitulation:
+        PrintAccountRecapitulation(job, db, choice.account, d.first, d.last, true);
+        break;
+    case ReportKind::NumericListing:
+        PrintNumericListing(job, db);
+        break;
+    case ReportKind::AlphabeticListing:
+        PrintAlphabeticListing(job, db);
         break;
     }
 }
