@@ -13,16 +13,16 @@ namespace {
 
 using L = CellAlign;
 
-GridRow emptyRow(bool shaded = false)
+GridLine emptyLine(bool shaded = false)
 {
-    GridRow r;
+    GridLine r;
     r.shaded = shaded;
     return r;
 }
 
-GridRow textRow(std::initializer_list<QString> texts, bool bold = false, bool shaded = false)
+GridLine textRow(std::initializer_list<QString> texts, bool bold = false, bool shaded = false)
 {
-    GridRow r;
+    GridLine r;
     for (const QString &t : texts)
         r.cells.push_back(GridCell::Text(t));
     r.bold = bold;
@@ -30,7 +30,7 @@ GridRow textRow(std::initializer_list<QString> texts, bool bold = false, bool sh
     return r;
 }
 
-void setCell(GridRow &row, std::size_t column, const GridCell &cell)
+void setCell(GridLine &row, std::size_t column, const GridCell &cell)
 {
     if (row.cells.size() <= column)
         row.cells.resize(column + 1);
@@ -39,7 +39,7 @@ void setCell(GridRow &row, std::size_t column, const GridCell &cell)
 
 // Below zero in the debit column, above zero in the credit column, without sign; a zero
 // amount fills neither.
-void lineAmount(GridRow &row, std::size_t debit, Currency amount)
+void lineAmount(GridLine &row, std::size_t debit, Currency amount)
 {
     if (amount.isNegative())
         setCell(row, debit, GridCell::Unsigned(amount));
@@ -48,7 +48,7 @@ void lineAmount(GridRow &row, std::size_t debit, Currency amount)
 }
 
 // As the printed statements place a figure: debit when zeroAsDebit says so for zero.
-void columnAmount(GridRow &row, std::size_t debit, Currency amount, bool zeroAsDebit)
+void columnAmount(GridLine &row, std::size_t debit, Currency amount, bool zeroAsDebit)
 {
     const bool inDebit = amount.isNegative() || (amount.isZero() && zeroAsDebit);
     setCell(row, inDebit ? debit : debit + 1, GridCell::Unsigned(amount));
@@ -64,13 +64,13 @@ QString numberAndName(float number, const QString &name)
 class GridCursor : public BlockCursor {
 public:
     // The rows of the block just read.
-    virtual const std::vector<GridRow> &block() const = 0;
+    virtual const std::vector<GridLine> &block() const = 0;
 };
 
 // One record of a journal source makes a block of rows.
 template <typename Source, typename Row> class RowsCursor : public GridCursor {
 public:
-    using Shape = void (*)(const Row &, std::vector<GridRow> &);
+    using Shape = void (*)(const Row &, std::vector<GridLine> &);
 
     template <typename... Args>
     explicit RowsCursor(Shape shape, Args &&...args) : shape_(shape), source_(std::forward<Args>(args)...)
@@ -90,13 +90,13 @@ public:
     {
         source_.resume(std::any_cast<const typename Source::Position &>(mark));
     }
-    const std::vector<GridRow> &block() const override { return block_; }
+    const std::vector<GridLine> &block() const override { return block_; }
 
 private:
     Shape shape_;
     Source source_;
     Row row_;
-    std::vector<GridRow> block_;
+    std::vector<GridLine> block_;
 };
 
 // A journal report's grid: a few rows before the source's (the recapitulation's title), the
@@ -106,7 +106,7 @@ class LazyGrid : public GridReport {
 public:
     using Maker = std::function<std::unique_ptr<GridCursor>()>;
 
-    LazyGrid(QString caption, std::vector<GridColumn> columns, std::vector<GridRow> head, std::int64_t sourceRows,
+    LazyGrid(QString caption, std::vector<GridColumn> columns, std::vector<GridLine> head, std::int64_t sourceRows,
              Maker make)
         : GridReport(std::move(caption), std::move(columns)), head_(std::move(head)), sourceRows_(sourceRows),
           make_(std::move(make)), index_([this]() -> std::unique_ptr<BlockCursor> { return make_(); })
@@ -115,7 +115,7 @@ public:
 
     std::int64_t rowCount() override { return static_cast<std::int64_t>(head_.size()) + sourceRows_ + 1; }
 
-    GridRow row(std::int64_t index) override
+    GridLine row(std::int64_t index) override
     {
         const auto heads = static_cast<std::int64_t>(head_.size());
         if (index < 0 || index >= rowCount())
@@ -128,25 +128,25 @@ public:
         if (page_.empty() || at < pageStart_ || at >= pageStart_ + static_cast<std::int64_t>(page_.size()))
             load(at - at % PageRows);
         const std::int64_t inPage = at - pageStart_;
-        return inPage < static_cast<std::int64_t>(page_.size()) ? page_[static_cast<std::size_t>(inPage)] : GridRow();
+        return inPage < static_cast<std::int64_t>(page_.size()) ? page_[static_cast<std::size_t>(inPage)] : GridLine();
     }
 
     bool indexMore(std::int64_t blocks) override { return index_.Build(blocks); }
 
-    void forEach(const std::function<bool(const GridRow &)> &walk) override
+    void forEach(const std::function<bool(const GridLine &)> &walk) override
     {
-        for (const GridRow &r : head_) {
+        for (const GridLine &r : head_) {
             if (!walk(r))
                 return;
         }
         const std::unique_ptr<GridCursor> cursor = make_();
         while (cursor->next()) {
-            for (const GridRow &r : cursor->block()) {
+            for (const GridLine &r : cursor->block()) {
                 if (!walk(r))
                     return;
             }
         }
-        walk(GridRow());
+        walk(GridLine());
     }
 
 private:
@@ -162,7 +162,7 @@ private:
         if (blockStart < 0)
             return;
         do {
-            const std::vector<GridRow> &rows = cursor_->block();
+            const std::vector<GridLine> &rows = cursor_->block();
             for (std::size_t i = 0; i < rows.size() && static_cast<std::int64_t>(page_.size()) < PageRows; ++i) {
                 if (blockStart + static_cast<std::int64_t>(i) >= start)
                     page_.push_back(rows[i]);
@@ -171,79 +171,79 @@ private:
         } while (static_cast<std::int64_t>(page_.size()) < PageRows && cursor_->next());
     }
 
-    std::vector<GridRow> head_;
+    std::vector<GridLine> head_;
     std::int64_t sourceRows_;
     Maker make_;
     BlockIndex index_;
     std::unique_ptr<GridCursor> cursor_;
-    std::vector<GridRow> page_;
+    std::vector<GridLine> page_;
     std::int64_t pageStart_ = 0;
 };
 
 // A statement's grid: short, so its rows are kept.
 class MemoryGrid : public GridReport {
 public:
-    MemoryGrid(QString caption, std::vector<GridColumn> columns, std::vector<GridRow> rows)
+    MemoryGrid(QString caption, std::vector<GridColumn> columns, std::vector<GridLine> rows)
         : GridReport(std::move(caption), std::move(columns)), rows_(std::move(rows))
     {
-        rows_.push_back(GridRow());
+        rows_.push_back(GridLine());
     }
     std::int64_t rowCount() override { return static_cast<std::int64_t>(rows_.size()); }
-    GridRow row(std::int64_t index) override
+    GridLine row(std::int64_t index) override
     {
-        return index >= 0 && index < rowCount() ? rows_[static_cast<std::size_t>(index)] : GridRow();
+        return index >= 0 && index < rowCount() ? rows_[static_cast<std::size_t>(index)] : GridLine();
     }
-    void forEach(const std::function<bool(const GridRow &)> &walk) override
+    void forEach(const std::function<bool(const GridLine &)> &walk) override
     {
-        for (const GridRow &r : rows_) {
+        for (const GridLine &r : rows_) {
             if (!walk(r))
                 return;
         }
     }
 
 private:
-    std::vector<GridRow> rows_;
+    std::vector<GridLine> rows_;
 };
 
 // ---- the journal reports --------------------------------------------------------------
 
-void postingRows(const PostingLine &l, std::vector<GridRow> &out)
+void postingRows(const PostingLine &l, std::vector<GridLine> &out)
 {
     if (l.startsVoucher) {
-        out.push_back(emptyRow());
+        out.push_back(emptyLine());
         out.push_back(textRow({MediumDate(l.date), QStringLiteral("Voucher: ") + QString::number(l.voucher),
                                QStringLiteral("Folio: ") + l.folio},
                               true, true));
     }
-    GridRow r = textRow({AccountNumberText(l.accountNumber), l.accountName, l.description});
+    GridLine r = textRow({AccountNumberText(l.accountNumber), l.accountName, l.description});
     lineAmount(r, 3, l.amount);
     out.push_back(r);
 }
 
-void transactionRows(const TransactionRow &t, std::vector<GridRow> &out)
+void transactionRows(const TransactionRow &t, std::vector<GridLine> &out)
 {
     switch (t.kind) {
     case TransactionRow::Kind::Account: {
-        out.push_back(emptyRow());
-        GridRow r = textRow({QStringLiteral("Acct: ") + numberAndName(t.accountNumber, t.accountName), QString(),
-                             QString(), QStringLiteral("Prior Balance")},
-                            true, true);
+        out.push_back(emptyLine());
+        GridLine r = textRow({QStringLiteral("Acct: ") + numberAndName(t.accountNumber, t.accountName), QString(),
+                              QString(), QStringLiteral("Prior Balance")},
+                             true, true);
         r.span = 3;
         columnAmount(r, 4, t.prior, true); // a zero prior balance under Debit, as printed
         out.push_back(r);
         break;
     }
     case TransactionRow::Kind::Line: {
-        GridRow r = textRow({QString::number(t.voucher), MediumDate(t.date), t.folio, t.description});
+        GridLine r = textRow({QString::number(t.voucher), MediumDate(t.date), t.folio, t.description});
         lineAmount(r, 4, t.amount);
         out.push_back(r);
         break;
     }
     case TransactionRow::Kind::Totals: {
-        GridRow net = textRow({QString(), QString(), QString(), QStringLiteral("Net Change")});
+        GridLine net = textRow({QString(), QString(), QString(), QStringLiteral("Net Change")});
         columnAmount(net, 4, t.period, false);
         out.push_back(net);
-        GridRow current = textRow({QString(), QString(), QString(), QStringLiteral("Current Balance")});
+        GridLine current = textRow({QString(), QString(), QString(), QStringLiteral("Current Balance")});
         columnAmount(current, 4, t.current, false); // zero under Credit, as printed
         out.push_back(current);
         break;
@@ -251,15 +251,15 @@ void transactionRows(const TransactionRow &t, std::vector<GridRow> &out)
     }
 }
 
-void recapRows(const RecapRow &r, std::vector<GridRow> &out)
+void recapRows(const RecapRow &r, std::vector<GridLine> &out)
 {
     if (r.kind == RecapRow::Kind::PriorBalance) {
-        GridRow prior = textRow({QString(), QString(), QString(), QStringLiteral("Prior Balance")});
+        GridLine prior = textRow({QString(), QString(), QString(), QStringLiteral("Prior Balance")});
         setCell(prior, 5, GridCell::Signed(r.balance));
         out.push_back(prior);
         return;
     }
-    GridRow line = textRow({MediumDate(r.date), QString::number(r.voucher), r.folio, r.description});
+    GridLine line = textRow({MediumDate(r.date), QString::number(r.voucher), r.folio, r.description});
     setCell(line, 4, GridCell::Signed(r.amount));
     setCell(line, 5, GridCell::Signed(r.balance));
     out.push_back(line);
@@ -308,7 +308,7 @@ QString accountText(const StatementAccount &a)
 
 class GridIncomeStatement : public IncomeStatementSink {
 public:
-    std::vector<GridRow> rows;
+    std::vector<GridLine> rows;
 
     void begin() override {}
     void visit() override {}
@@ -322,12 +322,12 @@ public:
     }
     void grossProfit(Currency before, Currency within) override
     {
-        rows.push_back(emptyRow());
+        rows.push_back(emptyLine());
         rows.push_back(figures(textRow({QString(), QStringLiteral("GROSS PROFIT")}), before, within));
     }
     void category(const QString &name) override
     {
-        rows.push_back(emptyRow());
+        rows.push_back(emptyLine());
         rows.push_back(textRow({QString(), name}, true, true));
     }
     void master(const StatementAccount &a) override
@@ -340,7 +340,7 @@ public:
     }
     void summary(const IncomeTotals &t) override
     {
-        rows.push_back(emptyRow());
+        rows.push_back(emptyLine());
         if (!t.hasCostOfGoods())
             rows.push_back(
                 figures(textRow({QString(), QStringLiteral("Total Revenue")}), t.revenueBefore, t.revenueWithin));
@@ -355,7 +355,7 @@ public:
     }
 
 private:
-    static GridRow figures(GridRow row, Currency before, Currency within)
+    static GridLine figures(GridLine row, Currency before, Currency within)
     {
         setCell(row, 2, GridCell::Signed(before));
         setCell(row, 3, GridCell::Signed(within));
@@ -366,7 +366,7 @@ private:
 
 class GridBalanceSheet : public BalanceSheetSink {
 public:
-    std::vector<GridRow> rows;
+    std::vector<GridLine> rows;
 
     void begin() override {}
     void visit() override {}
@@ -380,20 +380,20 @@ public:
     }
     void categoryTotal(const QString &categoryName, Currency total) override
     {
-        GridRow r = textRow({QStringLiteral("TOTAL ") + categoryName});
+        GridLine r = textRow({QStringLiteral("TOTAL ") + categoryName});
         setCell(r, 3, GridCell::Unsigned(total));
         rows.push_back(r);
     }
     void totalAssets(Currency total) override
     {
-        rows.push_back(emptyRow(true));
-        GridRow r = textRow({QStringLiteral("TOTAL ASSETS")}, true);
+        rows.push_back(emptyLine(true));
+        GridLine r = textRow({QStringLiteral("TOTAL ASSETS")}, true);
         setCell(r, 3, GridCell::Unsigned(total));
         rows.push_back(r);
     }
     void category(const QString &name) override
     {
-        rows.push_back(emptyRow());
+        rows.push_back(emptyLine());
         rows.push_back(textRow({name}, false, true));
     }
     void master(const StatementAccount &a) override
@@ -407,14 +407,14 @@ public:
     void closing() override {}
     void totalLiabilitiesAndEquity(Currency total, bool emphasised) override
     {
-        rows.push_back(emptyRow(true));
-        GridRow r = textRow({QStringLiteral("TOTAL LIABILITIES AND EQUITY")}, emphasised);
+        rows.push_back(emptyLine(true));
+        GridLine r = textRow({QStringLiteral("TOTAL LIABILITIES AND EQUITY")}, emphasised);
         setCell(r, 3, GridCell::Unsigned(total));
         rows.push_back(r);
     }
 
 private:
-    static GridRow money(GridRow row, Currency amount)
+    static GridLine money(GridLine row, Currency amount)
     {
         columnAmount(row, 1, amount, false);
         return row;
@@ -423,7 +423,7 @@ private:
 
 class GridTrialBalance : public TrialBalanceSink {
 public:
-    std::vector<GridRow> rows;
+    std::vector<GridLine> rows;
 
     void begin() override {}
     void masterTotal(const QString &masterName, Currency balance, bool) override
@@ -432,13 +432,13 @@ public:
     }
     void priorYears(Currency prior) override
     {
-        GridRow r = textRow({QStringLiteral("Prior Years Profit or Loss")});
+        GridLine r = textRow({QStringLiteral("Prior Years Profit or Loss")});
         columnAmount(r, 1, prior, false);
         rows.push_back(r);
     }
     void category(const QString &name) override
     {
-        rows.push_back(emptyRow());
+        rows.push_back(emptyLine());
         rows.push_back(textRow({name}, true, true));
     }
     void master(const StatementAccount &a) override
@@ -448,13 +448,13 @@ public:
     void account(const StatementAccount &a) override { rows.push_back(money(textRow({accountText(a)}), a.balance())); }
     void balance(Currency total) override
     {
-        rows.push_back(emptyRow());
+        rows.push_back(emptyLine());
         rows.push_back(money(textRow({QStringLiteral("Balance ")}, true), total));
     }
 
 private:
     // Zero under Debit, as printed.
-    static GridRow money(GridRow row, Currency amount)
+    static GridLine money(GridLine row, Currency amount)
     {
         columnAmount(row, 1, amount, true);
         return row;
@@ -487,7 +487,7 @@ QString GridCell::csv() const
     return money ? QString::fromStdString(value.toPlain(2)) : text;
 }
 
-bool GridRow::empty() const
+bool GridLine::empty() const
 {
     for (const GridCell &c : cells) {
         if (!c.text.isEmpty())
@@ -516,27 +516,27 @@ std::unique_ptr<GridReport> MakeGridReport(const std::shared_ptr<Database> &db, 
     case ReportKind::Posting: {
         const PostingSource::Size size = PostingSource(db, first, last).size();
         return std::make_unique<LazyGrid>(
-            QStringLiteral("Posting Report"), postingColumns(), std::vector<GridRow>{}, size.lines + 2 * size.vouchers,
+            QStringLiteral("Posting Report"), postingColumns(), std::vector<GridLine>{}, size.lines + 2 * size.vouchers,
             [=] { return std::make_unique<RowsCursor<PostingSource, PostingLine>>(&postingRows, db, first, last); });
     }
     case ReportKind::Transaction: {
         const TransactionSource::Size size = TransactionSource(db, first, last).size();
         return std::make_unique<LazyGrid>(QStringLiteral("Transaction Report"), transactionColumns(),
-                                          std::vector<GridRow>{}, size.lines + 4 * size.accounts, [=] {
+                                          std::vector<GridLine>{}, size.lines + 4 * size.accounts, [=] {
                                               return std::make_unique<RowsCursor<TransactionSource, TransactionRow>>(
                                                   &transactionRows, db, first, last);
                                           });
     }
     case ReportKind::AccountRecapitulation: {
         RecapSource source(db, account, first, last);
-        GridRow title = textRow({QStringLiteral("ACCOUNT RECAPITULATION For Account: ") +
-                                 numberAndName(source.accountNumber(), source.accountName())},
-                                true, true);
+        GridLine title = textRow({QStringLiteral("ACCOUNT RECAPITULATION For Account: ") +
+                                  numberAndName(source.accountNumber(), source.accountName())},
+                                 true, true);
         title.span = 6;
         const bool hasLines = source.hasLines();
         const std::int64_t rows = hasLines ? 1 + source.size().lines : (source.prior().isZero() ? 0 : 1);
         return std::make_unique<LazyGrid>(
-            QStringLiteral("Transaction Report"), recapColumns(), std::vector<GridRow>{title}, rows,
+            QStringLiteral("Transaction Report"), recapColumns(), std::vector<GridLine>{title}, rows,
             [=] { return std::make_unique<RowsCursor<RecapSource, RecapRow>>(&recapRows, db, account, first, last); });
     }
     case ReportKind::IncomeStatement: {
@@ -595,7 +595,7 @@ void WriteGridCsv(GridReport &grid, const std::function<void(const QByteArray &)
     }
     write(line + "\r\n");
     QByteArray chunk;
-    grid.forEach([&](const GridRow &row) {
+    grid.forEach([&](const GridLine &row) {
         if (row.empty())
             return true;
         for (std::size_t c = 0; c < width; ++c) {
@@ -615,10 +615,10 @@ void WriteGridCsv(GridReport &grid, const std::function<void(const QByteArray &)
         write(chunk);
 }
 
-QString GridRowsText(const std::vector<GridRow> &rows, int firstColumn, int lastColumn)
+QString GridRowsText(const std::vector<GridLine> &rows, int firstColumn, int lastColumn)
 {
     QString text;
-    for (const GridRow &row : rows) {
+    for (const GridLine &row : rows) {
         for (int c = firstColumn; c <= lastColumn; ++c) {
             if (c > firstColumn)
                 text += QLatin1Char('\t');

@@ -44,7 +44,7 @@ struct GridCell {
     QString csv() const;
 };
 
-struct GridRow {
+struct GridLine {
     std::vector<GridCell> cells; // the missing ones at the end are empty
     bool bold = false;
     bool shaded = false;
@@ -68,11 +68,11 @@ public:
     // The number of rows, exact, known before the rows are read.
     virtual std::int64_t rowCount() = 0;
     // One row; long reports read the rows around it and keep them for the next call.
-    virtual GridRow row(std::int64_t index) = 0;
+    virtual GridLine row(std::int64_t index) = 0;
     // Prepares a few more rows' worth of random access ahead of time; whether all are.
     virtual bool indexMore(std::int64_t blocks);
     // Every row in order, read once, holding nothing; walk returning false stops.
-    virtual void forEach(const std::function<bool(const GridRow &)> &walk) = 0;
+    virtual void forEach(const std::function<bool(const GridLine &)> &walk) = 0;
 
 protected:
     GridReport(QString caption, std::vector<GridColumn> columns);
@@ -94,6 +94,6 @@ std::unique_ptr<GridReport> MakeGridReport(const std::shared_ptr<Database> &db, 
 void WriteGridCsv(GridReport &grid, const std::function<void(const QByteArray &)> &write);
 
 // Rows as tab-separated text, one line each, for the clipboard.
-QString GridRowsText(const std::vector<GridRow> &rows, int firstColumn, int lastColumn);
+QString GridRowsText(const std::vector<GridLine> &rows, int firstColumn, int lastColumn);
 
 } // namespace tarvo

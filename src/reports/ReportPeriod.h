@@ -75,6 +75,10 @@ QDate FiscalYearEnd(const QDate &fiscalYearEnds, int year);
 std::optional<ReportDates> ReadPeriod(ReportKind kind, const std::vector<ReportMonth> &months,
                                       const std::vector<int> &selected);
 
+// The period of the fiscal years labelled firstYear to lastYear: from the first day of the
+// first to the last day of the last (for a December year end, 1 January to 31 December).
+ReportDates FiscalYearsPeriod(const QDate &fiscalYearEnds, int firstYear, int lastYear);
+
 // "You must select a month or range of months."
 QString NoMonthSelectedText();
 

@@ -3,10 +3,13 @@
 
 #include "reports/AccountListings.h"
 #include "reports/FinancialStatements.h"
+#include "reports/GridReports.h"
 #include "reports/JournalReports.h"
+#include "reports/PainterSurface.h"
 #include "reports/Surface.h"
 #include "shell/Clock.h"
 
+#include <QFile>
 #include <QRect>
 
 namespace tarvo {
@@ -81,6 +84,25 @@ QSizeF ReportPageTwips(const QPageLayout &layout)
 {
     const QSizeF printable = layout.paintRectPixels(static_cast<int>(TwipsPerInch)).size();
     return printable / FitScale(printable.width());
+}
+
+void SaveGridCsv(GridReport &grid, const QString &path)
+{
+    PendingFile pending(path);
+    QFile file(pending.path());
+    const auto failed = [&] {
+        return PrintFailed{QStringLiteral("Can't write ") + path + QStringLiteral(": ") + file.errorString()};
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw failed();
+    WriteGridCsv(grid, [&](const QByteArray &bytes) {
+        if (file.write(bytes) != bytes.size())
+            throw failed();
+    });
+    if (!file.flush())
+        throw failed();
+    file.close();
+    pending.commit();
 }
 
 } // namespace tarvo

@@ -34,6 +34,11 @@ QString ReportFileName(const ReportChoice &choice, const QString &suffix = QStri
 // recapitulation as a report of its own.
 void DrawReport(PrintJob &job, const std::shared_ptr<Database> &db, const ReportChoice &choice);
 
+class GridReport;
+// Writes the grid as CSV to the file, made beside it under a unique name and renamed in when
+// whole. Throws PrintFailed when the file cannot be written.
+void SaveGridCsv(GridReport &grid, const QString &path);
+
 // The page as the reports see it (ScaleWidth, ScaleHeight): the printable area, scaled down
 // as a whole when it is narrower than the report width.
 QSizeF ReportPageTwips(const QPageLayout &layout);
