@@ -17,13 +17,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,41 +53,6 @@ Qt::Alignment alignmentOf(CellAlign align)
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
-
-// A row whose first text runs over the next columns (an account heading): the text is drawn
-// across them, each cell drawing its own share of it.
-class SpanDelegate : public QStyledItemDelegate {
-public:
-    SpanDelegate(QTableView *view, GridModel *model) : QStyledItemDelegate(view), view_(view), model_(model) {}
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const GridLine row = model_->rowAt(index.row());
-        if (row.span <= 1 || index.column() >= row.span) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, index); // background and selection
-        QRect across = view_->visualRect(model_->index(index.row(), 0));
-        across.setRight(view_->visualRect(model_->index(index.row(), row.span - 1)).right());
-        painter->save();
-        painter->setClipRect(option.rect);
-        QFont font = option.font;
-        font.setBold(row.bold);
-        painter->setFont(font);
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(across.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, row.cell(0));
-        painter->restore();
-    }
-
-private:
-    QTableView *view_;
-    GridModel *model_;
-};
 
 } // namespace
 
@@ -126,11 +94,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const GridLine row = rowAt(index.row());
-        if (row.span > 1 && index.column() < row.span)
-            return index.column() == 0 ? row.cell(0) : QString(); // the delegate draws it across
         return row.cell(column);
     }
     case Qt::TextAlignmentRole:
+        // A heading run over several columns reads from the left.
+        if (index.column() == 0 && rowAt(index.row()).span > 1)
+            return QVariant::fromValue(alignmentOf(CellAlign::Left));
         return QVariant::fromValue(alignmentOf(grid_->columns()[column].align));
     case Qt::FontRole:
         if (rowAt(index.row()).bold) {
@@ -143,12 +112,6 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (rowAt(index.row()).shaded)
             return Shade;
         return {};
-    case Qt::ToolTipRole: {
-        const GridLine row = rowAt(index.row());
-        if (row.span > 1 && index.column() < row.span)
-            return row.cell(0);
-        return {};
-    }
     default:
         return {};
     }
@@ -246,16 +209,78 @@ bool AlternatePreview::Load()
     setWindowTitle(grid->caption());
     Model_ = new GridModel(std::move(grid), Big, this);
     Grid->setModel(Model_);
-    Grid->setItemDelegate(new SpanDelegate(Grid, Model_));
-    const auto &columns = Model_->grid().columns();
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        Grid->setColumnWidth(static_cast<int>(c),
-                             TwipsToPixels(Big ? columns[c].bigTwips : columns[c].normalTwips, this));
+    connect(Grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &AlternatePreview::spanRowsInView);
+    fitColumns();
+    CenterForm(this);
+    spanRowsInView();
     Grid->horizontalHeader()->setStretchLastSection(false);
     Grid->setCurrentIndex(Model_->index(0, 0));
     if (!Model_->grid().indexMore(0))
         Indexer->start();
     return true;
+}
+
+// The designed widths, widened where the heading or the first rows' texts would be cut in
+// this font (the rest of a long report is not read for it).
+void AlternatePreview::fitColumns()
+{
+    constexpr int SampleRows = 200;
+    const auto &columns = Model_->grid().columns();
+    const QFontMetrics plain(Grid->font());
+    QFont boldFont = Grid->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const int padding = 2 * Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 8;
+    std::vector<int> widths;
+    for (const GridColumn &c : columns) {
+        const int designed = TwipsToPixels(Big ? c.bigTwips : c.normalTwips, this);
+        widths.push_back(std::max(designed, plain.horizontalAdvance(c.heading) + padding));
+    }
+    const int rows = std::min(Model_->rowCount(), SampleRows);
+    for (int r = 0; r < rows; ++r) {
+        const GridLine row = Model_->rowAt(r);
+        for (auto c = static_cast<std::size_t>(row.span > 1 ? row.span : 0); c < row.cells.size() && c < widths.size();
+             ++c) {
+            const int wanted = (row.bold ? bold : plain).horizontalAdvance(row.cells[c].text) + padding;
+            const int designed = TwipsToPixels(Big ? columns[c].bigTwips : columns[c].normalTwips, this);
+            widths[c] = std::max(widths[c], std::min(wanted, designed * 5 / 2));
+        }
+    }
+    int total = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        Grid->setColumnWidth(static_cast<int>(c), widths[c]);
+        total += widths[c];
+    }
+    // The window as wide as its columns, within the screen.
+    const int chrome = Grid->verticalScrollBar()->sizeHint().width() + 2 * Grid->frameWidth() +
+                       layout()->contentsMargins().left() + layout()->contentsMargins().right() + 4;
+    int wanted = std::max(width(), total + chrome);
+    if (const QScreen *screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    resize(wanted, height());
+}
+
+// A heading whose text runs over the next columns gets them as one cell; only the rows in
+// view are read for it, as they come into view.
+void AlternatePreview::spanRowsInView()
+{
+    if (!Model_)
+        return;
+    const int first = std::max(0, Grid->rowAt(0));
+    int last = Grid->rowAt(Grid->viewport()->height());
+    if (last < 0)
+        last = Model_->rowCount() - 1;
+    for (int r = first; r <= last; ++r) {
+        const int span = Model_->rowAt(r).span;
+        if (span > 1 && Grid->columnSpan(r, 0) != span)
+            Grid->setSpan(r, 0, 1, span);
+    }
+}
+
+void AlternatePreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    spanRowsInView();
 }
 
 void AlternatePreview::showEvent(QShowEvent *event)

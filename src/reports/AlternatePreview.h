@@ -55,8 +55,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private Q_SLOTS:
+    void spanRowsInView();
     void on_CopyButton_clicked();
     void on_ExportButton_clicked();
     void on_PrintButton_clicked();
@@ -64,6 +66,7 @@ private Q_SLOTS:
 
 private:
     void indexStep();
+    void fitColumns();
 
     const PrintSettings &Options;
     ReportChoice Choice;

@@ -72,7 +72,7 @@ protected:
         p.scale(scale, scale);
         ScreenSurface s(p, dpiOf(this), width() / scale, height() / scale);
         s.SetFontName(sheet->fontName());
-        s.SetFontSize(10);
+        s.SetFontSize(SheetReport::fontSize());
         s.SetFontBold(true);
         for (const SheetHeading &h : sheet->headings()) {
             s.SetCurrentY(0);

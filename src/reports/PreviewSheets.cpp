@@ -16,8 +16,11 @@ namespace tarvo {
 
 namespace {
 
-constexpr double BodySize = 10;
+// The sheet's type: a screen's width holds the printed columns without their texts running
+// into each other.
+constexpr double BodySize = 8;
 constexpr int HeavyRule = 5;
+constexpr double ColumnGap = 100; // between a cut text and the next column
 
 // A column's position on normal screens and on big ones.
 struct Col {
@@ -470,6 +473,11 @@ SheetReport::SheetReport(QString caption, std::vector<SheetHeading> headings, QS
 
 SheetReport::~SheetReport() = default;
 
+double SheetReport::fontSize()
+{
+    return BodySize;
+}
+
 bool SheetReport::indexMore(std::int64_t)
 {
     return true;
@@ -536,19 +544,23 @@ std::unique_ptr<SheetReport> MakeSheetReport(const std::shared_ptr<Database> &db
         auto draw = [=](const TransactionRow &r, Surface &s, double y) {
             if (r.kind == TransactionRow::Kind::Account) {
                 s.SetCurrentY(y + h);
+                const QString summary = FormatMoneySigned(r.prior) + QStringLiteral(" : Net Change: ") +
+                                        FormatMoneySigned(r.period) + QStringLiteral(" : Current Balance: ") +
+                                        FormatMoneySigned(r.prior + r.period);
+                s.PrintRight(Credit.at(big), summary);
+                // The name gives way to the figures.
+                const double room =
+                    std::min(X::HeadingWidth, Credit.at(big) - s.TextWidth(summary) - X::Heading.at(big) - ColumnGap);
                 s.SetFontBold(true);
-                s.PrintLeft(X::Heading.at(big),
-                            s.FitTextToWidth(numberAndName(r.accountNumber, r.accountName), X::HeadingWidth));
-                s.PrintRight(Credit.at(big), FormatMoneySigned(r.prior) + QStringLiteral(" : Net Change: ") +
-                                                 FormatMoneySigned(r.period) + QStringLiteral(" : Current Balance: ") +
-                                                 FormatMoneySigned(r.prior + r.period));
+                s.PrintLeft(X::Heading.at(big), s.FitTextToWidth(numberAndName(r.accountNumber, r.accountName), room));
                 s.SetFontBold(false);
                 rule(s, 0, sheetWidth, y + 2 * h + gap / 2.0);
             } else if (r.kind == TransactionRow::Kind::Line) {
                 s.SetCurrentY(y);
                 s.PrintRight(X::Voucher.at(big), QString::number(r.voucher));
                 s.PrintLeft(X::Date.at(big), MediumDate(r.date));
-                s.PrintLeft(X::Folio.at(big), r.folio);
+                s.PrintLeft(X::Folio.at(big),
+                            s.FitTextToWidth(r.folio, X::Description.at(big) - X::Folio.at(big) - ColumnGap));
                 s.PrintLeft(X::Description.at(big), r.description);
                 moneyColumn(s, big, r.amount);
             }

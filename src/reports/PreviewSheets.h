@@ -46,6 +46,8 @@ public:
     const QString &caption() const { return caption_; }
     const std::vector<SheetHeading> &headings() const { return headings_; }
     const QString &fontName() const { return font_; }
+    // The size of the sheet's type, in points; the headings use it too.
+    static double fontSize();
     // One line of the body font, in whole twips.
     int lineHeight() const { return line_; }
 
