@@ -514,10 +514,12 @@ std::unique_ptr<GridReport> MakeGridReport(const std::shared_ptr<Database> &db, 
     const QDate first = dates.first, last = dates.last;
     switch (kind) {
     case ReportKind::Posting: {
-        const PostingSource::Size size = PostingSource(db, first, last).size();
-        return std::make_unique<LazyGrid>(
-            QStringLiteral("Posting Report"), postingColumns(), std::vector<GridLine>{}, size.lines + 2 * size.vouchers,
-            [=] { return std::make_unique<RowsCursor<PostingSource, PostingLine>>(&postingRows, db, first, last); });
+        const auto [range, size] = PostingSource::Survey(db, first, last);
+        return std::make_unique<LazyGrid>(QStringLiteral("Posting Report"), postingColumns(), std::vector<GridLine>{},
+                                          size.lines + 2 * size.vouchers, [=] {
+                                              return std::make_unique<RowsCursor<PostingSource, PostingLine>>(
+                                                  &postingRows, db, first, last, range);
+                                          });
     }
     case ReportKind::Transaction: {
         const TransactionSource::Size size = TransactionSource(db, first, last).size();

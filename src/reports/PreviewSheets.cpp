@@ -494,7 +494,7 @@ std::unique_ptr<SheetReport> MakeSheetReport(const std::shared_ptr<Database> &db
     switch (kind) {
     case ReportKind::Posting: {
         using X = PostingX;
-        const PostingSource::Size size = PostingSource(db, first, last).size();
+        const auto [range, size] = PostingSource::Survey(db, first, last);
         // A voucher: a blank line, its heading line and a rule, then its lines.
         const std::int64_t head = 2 * h + gap;
         const std::int64_t height =
@@ -521,7 +521,8 @@ std::unique_ptr<SheetReport> MakeSheetReport(const std::shared_ptr<Database> &db
                                       {QStringLiteral("Description"), X::Description.at(big), Anchor::Left}} +
                 debitCredit(big),
             fontName, height, [=] {
-                return std::make_unique<SourceSheetCursor<PostingSource, PostingLine>>(extent, draw, db, first, last);
+                return std::make_unique<SourceSheetCursor<PostingSource, PostingLine>>(extent, draw, db, first, last,
+                                                                                       range);
             });
     }
     case ReportKind::Transaction: {
