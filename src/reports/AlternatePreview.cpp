@@ -210,6 +210,7 @@ bool AlternatePreview::Load()
     Model_ = new GridModel(std::move(grid), Big, this);
     Grid->setModel(Model_);
     connect(Grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &AlternatePreview::spanRowsInView);
+    connect(Grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, &AlternatePreview::spanRowsInView);
     fitColumns();
     CenterForm(this);
     spanRowsInView();
@@ -288,6 +289,8 @@ void AlternatePreview::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!Loaded && !Load())
         QTimer::singleShot(0, this, &QDialog::reject);
+    else
+        QTimer::singleShot(0, this, &AlternatePreview::spanRowsInView); // once the grid has its size
 }
 
 void AlternatePreview::indexStep()

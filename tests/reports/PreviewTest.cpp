@@ -479,12 +479,14 @@ TEST_F(PreviewWindow, Pictures)
             const QString suffix = QLatin1String(names[k - 1]) + (big ? QStringLiteral("-big") : QString());
             {
                 Preview window(options, choice);
+                ASSERT_TRUE(window.Load());
                 window.show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
                 QTest::qWait(50);
                 keepPicture(&window, QStringLiteral("preview-") + suffix);
             }
             AlternatePreview grid(options, choice);
+            ASSERT_TRUE(grid.Load()); // as the windows that open it do
             grid.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
             QTest::qWait(50);
