@@ -80,7 +80,13 @@ int GridModel::columnCount(const QModelIndex &parent) const
 GridLine GridModel::rowAt(int row) const
 {
     if (row != cachedIndex_) {
-        cached_ = grid_->row(row);
+        // Rows are read as the view asks for them; a line whose account has gone ends the
+        // program here, as it does wherever the report is read.
+        try {
+            cached_ = grid_->row(row);
+        } catch (const MissingAccount &) {
+            AccountNotFound(GridAccountMissing);
+        }
         cachedIndex_ = row;
     }
     return cached_;
@@ -354,6 +360,8 @@ void AlternatePreview::on_ExportButton_clicked()
             SaveGridCsv(Model_->grid(), path);
         } catch (const PrintFailed &e) {
             ShowCritical(e.text);
+        } catch (const MissingAccount &) {
+            AccountNotFound(GridAccountMissing); // the unfinished file is gone already
         }
     });
 }

@@ -16,6 +16,7 @@
 #include "reports/ReportRunner.h"
 #include "shell/FileDialogs.h"
 #include "shell/Settings.h"
+#include "support/FatalChild.h"
 #include "support/WidgetProbe.h"
 
 #include <QApplication>
@@ -464,6 +465,29 @@ TEST_F(PreviewWindow, GridWindowShowsTheRowsAndExportsThem)
     QFile csv(file);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(csv.readLine().startsWith("Voucher,Date,Folio,Description,Debit,Credit\r\n"));
+}
+
+// A line whose account is gone ends the program from either preview, as the printed report does.
+TEST_F(PreviewWindow, ALineWithoutItsAccountTakesTheFatalExit)
+{
+    RequireLedger()->execute(QStringLiteral("DELETE FROM Accounts WHERE ID = %1").arg(ledger.cash));
+    const ReportChoice posting{ReportKind::Posting, firstQuarter()};
+    test::ExpectFatalExitInChild(
+        ui,
+        [&] {
+            Preview window(options, posting);
+            window.Load();
+            window.show();
+            (void)window.grab(); // paints the first screen
+        },
+        25, QStringLiteral("Couldn't find an account"));
+    test::ExpectFatalExitInChild(
+        ui,
+        [&] {
+            AlternatePreview window(options, posting);
+            window.Load();
+        },
+        25, QStringLiteral("Couldn't find an account"));
 }
 
 // Pictures of both previews of each report in both layouts (TARVO_SCREENS=DIR).
