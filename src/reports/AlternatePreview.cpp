@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace tarvo {
 
@@ -273,6 +274,10 @@ void AlternatePreview::spanRowsInView()
 {
     if (!Model_)
         return;
+    // Reading the rows in view indexes what is not indexed yet: the busy pointer meanwhile.
+    std::optional<BusyCursor> busy;
+    if (Indexer->isActive())
+        busy.emplace();
     const int first = std::max(0, Grid->rowAt(0));
     int last = Grid->rowAt(Grid->viewport()->height());
     if (last < 0)

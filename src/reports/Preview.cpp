@@ -188,7 +188,15 @@ Preview::Preview(const PrintSettings &options, const ReportChoice &choice, QWidg
     Indexer = new QTimer(this);
     Indexer->setInterval(0);
     connect(Indexer, &QTimer::timeout, this, &Preview::indexStep);
-    connect(VScroll, &QScrollBar::valueChanged, Rpt, qOverload<>(&QWidget::update));
+    // A part not indexed yet is indexed before it is drawn: the busy pointer while that lasts.
+    connect(VScroll, &QScrollBar::valueChanged, this, [this] {
+        if (!Indexer->isActive()) {
+            Rpt->update();
+            return;
+        }
+        BusyCursor busy;
+        Rpt->repaint();
+    });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 
     const int frameWidth = TwipsToPixels(static_cast<int>(Frame.frameWidth), this);
