@@ -58,8 +58,15 @@ struct CliCommand {
 
 const std::vector<const CliCommand *> &Commands();
 
-// The secret in an environment variable, if it is set (it may be set to empty).
+// The secret in an environment variable, if it is set (it may be set to empty); text that
+// is not UTF-8 is refused (CliError).
 bool SecretFromEnvironment(const char *name, QString *value);
+// Whether the bytes are UTF-8 text throughout.
+bool IsUtf8(const QByteArray &bytes);
+
+// Stored text as it may reach a terminal: control characters (tab and newline included) and
+// the backslash written as escapes (\t, \n, \r, \\, \xHH), every other character as it is.
+QString Printable(const QString &text);
 
 // Writes a line to stdout.
 void Out(const QString &line);
