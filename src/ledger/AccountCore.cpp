@@ -5,6 +5,7 @@
 #include "ledger/IO.h"
 #include "ledger/Refusal.h"
 #include "ledger/SqlDialect.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
 #include <algorithm>
@@ -241,6 +242,8 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
     if (!(n >= 1000.0f && n < 10000.0f)) {
         throw Refusal(QStringLiteral("Account number must be between 1000 and 9999.9"));
     }
+    if (HasControlCharacter(record.Name))
+        throw Refusal(ControlCharacterText);
     // Every step below writes inside this one transaction; a refusal or a "No" leaves the
     // ledger exactly as it was.
     TransactionGuard guard(*db_);

@@ -6,6 +6,7 @@
 #include "support/ProcessHelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace tarvo;
@@ -180,4 +181,40 @@ TEST_F(CliLedger, FullDiskAndReadOnlyFileSystem)
     EXPECT_NE(readOnly.exitCode, 0);
     EXPECT_EQ(readOnly.err, "8 : File is locked or write protected\n");
     EXPECT_EQ(test::FileBytes(path), before);
+}
+
+// Every command answers --help with its own usage, whatever else is on the line, and
+// writes nothing.
+TEST_F(CliLedger, EachCommandPrintsItsOwnUsageOnHelp)
+{
+    const auto list = Cli({"--help"});
+    ASSERT_EQ(list.exitCode, 0);
+    QStringList commands;
+    for (const QString &line : list.out) {
+        if (line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("   ")))
+            commands << line.trimmed().section(QLatin1Char(' '), 0, 0);
+    }
+    ASSERT_GE(commands.size(), 8) << list.out.join('\n').toStdString();
+    for (const QString &command : commands) {
+        const auto help = Cli({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << command.toStdString() << ": " << help.err.toStdString();
+        ASSERT_FALSE(help.out.isEmpty()) << command.toStdString();
+        EXPECT_TRUE(help.out.front().startsWith(QStringLiteral("Usage: tarvo-cli ") + command + QLatin1Char(' ')) ||
+                    help.out.front() == QStringLiteral("Usage: tarvo-cli ") + command)
+            << help.out.front().toStdString();
+        EXPECT_EQ(help.err, "") << command.toStdString();
+    }
+    EXPECT_EQ(Cli({"post", path, "--line", "1010:5", "--help"}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(CliLedger, AnUnknownOptionNamesItself)
+{
+    ASSERT_EQ(Cli({"new", path}).exitCode, 0);
+    const auto unknown = Cli({"info", path, "--colour", "red"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "info: unknown option --colour (try tarvo-cli info --help)\n");
+    const auto withValue = Cli({"vouchers", path, "--form=2026-01-01"});
+    EXPECT_EQ(withValue.err, "vouchers: unknown option --form (try tarvo-cli vouchers --help)\n");
+    EXPECT_EQ(Cli({"vouchers", path, "--from", "2026-01-01", "--yes"}).exitCode, 0);
 }
