@@ -152,6 +152,7 @@ void Accounts::createControls()
     EditFrame = Named(new QGroupBox(Page), "EditFrame");
     NumberBox = Named(new QLineEdit(EditFrame), "NumberBox");
     NameBox = Named(new QLineEdit(EditFrame), "NameBox");
+    PlainTextOnly(NameBox);
     NameBox->setMaxLength(AccountNameLength);
     CategoryList = Named(new QComboBox(EditFrame), "CategoryList");
     NumberLabel = new QLabel(QStringLiteral("Number"), EditFrame);

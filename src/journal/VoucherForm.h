@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <array>
 
-class QDateEdit;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -23,6 +22,7 @@ class QTableWidget;
 namespace tarvo {
 
 class AccountList;
+class DatePicker;
 
 // The voucher area of the main window: the header and entry boxes, the grid of lines, the
 // buttons, the Check Register's frame and the journal's heading (StateBox, which the main
@@ -136,7 +136,7 @@ private:
     QGroupBox *CheckFrame = nullptr;
     QLineEdit *VoucherNumberBox = nullptr;
     QSpinBox *Spin = nullptr;
-    QDateEdit *DateBox = nullptr;
+    DatePicker *DateBox = nullptr;
     QLineEdit *HeadingDescriptionBox = nullptr;
     QLineEdit *FolioBox = nullptr;
     QPushButton *FolioIncrementButton = nullptr;

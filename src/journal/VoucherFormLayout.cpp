@@ -2,9 +2,9 @@
 // The voucher form's controls and its two layouts.
 #include "journal/VoucherForm.h"
 #include "shell/Clock.h"
+#include "shell/DatePicker.h"
 #include "shell/WidgetUtil.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,9 +87,7 @@ void VoucherForm::createControls()
     Spin = Named(new QSpinBox(Frame1), "Spin");
     Spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     Spin->setVisible(false);
-    DateBox = Named(new QDateEdit(Clock::Today(), Frame1), "DateBox");
-    DateBox->setCalendarPopup(true);
-    DateBox->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    DateBox = Named(new DatePicker(Clock::Today(), Frame1), "DateBox");
     HeadingDescriptionBox = textBox("HeadingDescriptionBox", Frame1);
     FolioBox = textBox("FolioBox", Frame1);
     FolioIncrementButton = PlainButton("FolioIncrementButton", QStringLiteral("+"), Frame1);
@@ -124,6 +122,9 @@ void VoucherForm::createControls()
     DeleteButton->setSizePolicy(keepPlace);
     DeleteButton->setVisible(false);
 
+    // What is typed or pasted is stored as one line of plain text.
+    for (QLineEdit *box : {HeadingDescriptionBox, CurrentDescriptionBox, FolioBox, AccountBox})
+        PlainTextOnly(box);
     // The boxes hold no more than the columns they are stored in.
     HeadingDescriptionBox->setMaxLength(MaxDescriptionLength);
     CurrentDescriptionBox->setMaxLength(MaxDescriptionLength);

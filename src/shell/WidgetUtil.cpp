@@ -2,6 +2,7 @@
 #include "shell/WidgetUtil.h"
 
 #include "shell/Help.h"
+#include "shell/TextUtil.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QValidator>
 #include <QWidget>
 #include <cmath>
 
@@ -33,6 +35,16 @@ double logicalDpi(const QWidget *widget)
     const QScreen *screen = screenOf(widget);
     return screen ? screen->logicalDotsPerInchX() : 96.0;
 }
+
+class PlainTextValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = ControlCharactersToSpaces(input);
+        return Acceptable;
+    }
+};
 
 class SelectAllFilter : public QObject {
 public:
@@ -104,6 +116,11 @@ QHBoxLayout *BesideBox(QWidget *box, QWidget *side)
     row->addWidget(box, 1);
     row->addWidget(side);
     return row;
+}
+
+void PlainTextOnly(QLineEdit *box)
+{
+    box->setValidator(new PlainTextValidator(box));
 }
 
 void SelectAllOnFocus(QLineEdit *box)

@@ -36,6 +36,9 @@ QLabel *CaptionOf(QWidget *box);
 // A box with a small button or spinner right beside it, as one cell of a grid layout. A
 // layout, not a holder widget: the box stays a sibling of its caption.
 QHBoxLayout *BesideBox(QWidget *box, QWidget *side);
+// Tabs, line breaks and the other control characters typed or pasted into the box become
+// spaces as they enter it, so a stored text never holds them.
+void PlainTextOnly(QLineEdit *box);
 // The box selects all its text whenever it gets the focus.
 void SelectAllOnFocus(QLineEdit *box);
 // F1 in the window opens the help at its page.

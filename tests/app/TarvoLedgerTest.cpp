@@ -5,6 +5,7 @@
 #include "ledger/Database.h"
 #include "ledger/Refusal.h"
 #include "shell/Clock.h"
+#include "shell/DatePicker.h"
 #include "shell/FileDialogs.h"
 #include "shell/Formats.h"
 #include "shell/Settings.h"
@@ -15,7 +16,6 @@
 #include "support/WindowFixture.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,7 +67,7 @@ TEST_F(LedgerWindow, StartUpAttachesTheLedgerAndEntersTheGeneralJournal)
     EXPECT_EQ(text("VoucherNumberBox"), "2");
     EXPECT_TRUE(child<QLineEdit>("VoucherNumberBox")->isReadOnly());
     EXPECT_EQ(text("FolioBox"), "GJ-7");
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 5, 2)); // the latest line's date
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), QDate(2026, 5, 2)); // the latest line's date
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
 }
 
@@ -155,14 +155,14 @@ TEST_F(LedgerWindow, SwitchingJournalsKeepsTheVoucherInProgress)
     QTest::keyClicks(child<QLineEdit>("DebitBox"), "20");
     child<QPushButton>("EnterButton")->click();
     child<QLineEdit>("HeadingDescriptionBox")->setText("Petty cash");
-    child<QDateEdit>("DateBox")->setDate(QDate(2026, 6, 1));
+    child<DatePicker>("DateBox")->setDate(QDate(2026, 6, 1));
 
     entry("mnuJournalGeneral")->trigger();
     EXPECT_EQ(text("AccountBox"), "");
     EXPECT_FALSE(session().Lines().OfferCredit());
     EXPECT_EQ(session().Lines().LineCount(), 1);
     EXPECT_EQ(text("HeadingDescriptionBox"), "Petty cash");
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 6, 1));
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), QDate(2026, 6, 1));
 }
 
 struct MissingAccount {
@@ -204,7 +204,7 @@ TEST_P(DefaultDate, FollowsTheOptionAndTheFiscalYear)
     ledger.control([](ControlCore &c) { c.SetUseTodaysDate(GetParam().useTodaysDate); });
     Clock::Set(QDateTime(GetParam().today, QTime(10, 0)));
     start();
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), GetParam().shown);
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), GetParam().shown);
 }
 
 // The fiscal year ends on 31 December 2026.
@@ -226,7 +226,7 @@ TEST_P(YearEndOnOpening, FollowsTheLatestLine)
     ledger.post(GetParam().latestLine, {{cash, Money(-5)}, {sales, Money(5)}});
     start();
     EXPECT_EQ(ControlCore().FiscalYearEnds(), GetParam().yearEnd);
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), GetParam().latestLine);
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), GetParam().latestLine);
 }
 
 // A line over a year before the end moves it back into that line's year; a line after the
@@ -436,7 +436,7 @@ TEST_F(LedgerWindow, WithoutALedgerTheJournalsAndOptionsAreUnavailable)
         EXPECT_FALSE(entry(name)->isEnabled()) << name;
     EXPECT_TRUE(entry("mnuFileOpen")->isEnabled());
     EXPECT_TRUE(entry("mnuFileSetupNewLedger")->isEnabled());
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), Clock::Today());
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), Clock::Today());
 }
 
 // The shape the commands still to come take: one that copies or replaces the file runs with

@@ -4,11 +4,11 @@
 #include "chart/AccountList.h"
 #include "chart/ChartFixture.h"
 #include "ledger/ControlCore.h"
+#include "shell/DatePicker.h"
 #include "shell/Settings.h"
 #include "support/ModalHelper.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,7 +82,7 @@ TEST_F(DefaultsWindow, ShowsTheLedgersSettingsAndDefaultAccounts)
     EXPECT_EQ(window->windowTitle(), "Set Defaults");
     EXPECT_EQ(box("CompanyNameBox")->text(), "Harbour Hardware");
     EXPECT_EQ(box("BackupPathBox")->text(), "/srv/backups/");
-    EXPECT_EQ(Child<QDateEdit>(window.get(), "FYEndDateBox")->date(), QDate(2026, 6, 30));
+    EXPECT_EQ(Child<DatePicker>(window.get(), "FYEndDateBox")->date(), QDate(2026, 6, 30));
     EXPECT_EQ(shown("PLNumberBox", "PLNameBox"), "3000 Capital");
     EXPECT_EQ(shown("CreditCardJournalNumberBox", "CreditCardJournalNameBox"), "2000 Visa Card");
     EXPECT_EQ(shown("SalesNumberBox", "SalesNameBox"), " ");
@@ -176,7 +176,7 @@ TEST_F(DefaultsWindow, ClosingSavesWhatTheBoxesHold)
     }
     open();
     box("CompanyNameBox")->setText(" Harbour Hardware ");
-    Child<QDateEdit>(window.get(), "FYEndDateBox")->setDate(QDate(2026, 3, 31));
+    Child<DatePicker>(window.get(), "FYEndDateBox")->setDate(QDate(2026, 3, 31));
     box("CheckRegisterNumberBox")->clear(); // emptied
     box("PLNumberBox")->setText("3000");    // typed, not confirmed with Enter: kept, as it matches
     box("SalesNumberBox")->setText("4001"); // no such account: the default goes
@@ -237,7 +237,7 @@ TEST_F(DefaultsWindow, WithNoAccountsClosingKeepsTheDefaultAccounts)
     open();
     box("CompanyNameBox")->setText("New Shop");
     box("BackupPathBox")->setText("/srv/save");
-    Child<QDateEdit>(window.get(), "FYEndDateBox")->setDate(QDate(2027, 12, 31));
+    Child<DatePicker>(window.get(), "FYEndDateBox")->setDate(QDate(2027, 12, 31));
     closeWindow();
     ControlCore control;
     EXPECT_EQ(control.CompanyName(), "New Shop");
