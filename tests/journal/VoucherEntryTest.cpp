@@ -108,6 +108,16 @@ protected:
         fill(account);
         fill(amount);
     }
+    // A debit of 10.00 on cash, its credit on sales, and Enter in the empty account box.
+    void finishCashSale()
+    {
+        line("1010", "10");
+        focus("AccountBox");
+        fill("4000");
+        enter();
+        focus("AccountBox");
+        enter();
+    }
 };
 
 // ---- the keyboard flow --------------------------------------------------------------
@@ -680,12 +690,7 @@ TEST_F(EntryWindow, PostingAfterTheFiscalYearEndMovesItOnAYear)
 {
     open();
     child<DatePicker>("DateBox")->setDate(QDate(2027, 1, 5));
-    line("1010", "10");
-    focus("AccountBox");
-    fill("4000");
-    enter();
-    focus("AccountBox");
-    enter();
+    finishCashSale();
     EXPECT_EQ(fromControl(&ControlCore::FiscalYearEnds), QDate(2027, 12, 31));
 }
 
@@ -816,12 +821,7 @@ TEST_F(EntryWindow, AVoucherDatedAThousandYearsOnIsRefusedAndTheYearEndStays)
     focus("DateBox");
     type("2/3/3020");
     enter();
-    line("1010", "10");
-    focus("AccountBox");
-    fill("4000");
-    enter();
-    focus("AccountBox");
-    enter();
+    finishCashSale();
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("A voucher can't be dated after 12/31/2027, one year after the "
                                                      "fiscal year end (12/31/2026).")});
     EXPECT_TRUE(stored().empty());
