@@ -402,8 +402,8 @@ void AccountCore::SumAllAccounts(const QDate &urDate, const QDate &firstDate, co
     };
     std::vector<Figures> figures;
     Currency p1, p2;
-    Statement accounts = db_->prepare(QStringLiteral(
-        "SELECT [ID], [Type], [YTDBalance], [MonthBalance] FROM [Accounts] WHERE [Master] = 0 ORDER BY [Number]"));
+    Statement accounts = db_->prepare(SqlDialect::Translate(QStringLiteral(
+        "SELECT [ID], [Type], [YTDBalance], [MonthBalance] FROM [Accounts] WHERE [Master] = False ORDER BY [Number]")));
     while (accounts.step()) {
         const std::int64_t id = accounts.int64(0);
         const bool income = isIncomeType(static_cast<int>(accounts.int64(1)));
@@ -436,9 +436,9 @@ void AccountCore::SumAllAccounts(const QDate &urDate, const QDate &firstDate, co
         return;
     }
 
-    Statement subs = db_->prepare(QStringLiteral(
+    Statement subs = db_->prepare(SqlDialect::Translate(QStringLiteral(
         "SELECT [Parent], SUM([YTDBalance]), SUM([MonthBalance]) FROM [Accounts] WHERE [Parent] IN (SELECT [ID] FROM "
-        "[Accounts] WHERE [Master] = 1) GROUP BY [Parent]"));
+        "[Accounts] WHERE [Master] = True) GROUP BY [Parent]")));
     while (subs.step()) {
         const Currency ytd = Currency::fromRaw(subs.int64(1)), month = Currency::fromRaw(subs.int64(2));
         if (!ytd.isZero() || !month.isZero())

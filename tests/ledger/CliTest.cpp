@@ -218,3 +218,31 @@ TEST_F(CliLedger, AnUnknownOptionNamesItself)
     EXPECT_EQ(withValue.err, "vouchers: unknown option --form (try tarvo-cli vouchers --help)\n");
     EXPECT_EQ(Cli({"vouchers", path, "--from", "2026-01-01", "--yes"}).exitCode, 0);
 }
+
+// A current file that still holds Yes as -1 and nulls: a command that only reads takes any
+// value but zero as Yes and leaves the file's values alone; one that writes sets them right.
+TEST_F(CliLedger, OldYesNoValuesAreReadAsYesAndSetRightOnlyByAWrite)
+{
+    test::LegacyLedger legacy;
+    legacy.version = 5;
+    legacy.oldYesNo = true;
+    legacy.build(path);
+    const auto masterOfBank = [this] {
+        return Database::open(path, QString())->queryValue(QStringLiteral("SELECT Master FROM Accounts WHERE ID = 1"));
+    };
+
+    const auto balances = Cli({"balances", path, "--from", "2026-01-01", "--to", "2026-12-31"});
+    EXPECT_EQ(balances.exitCode, 0) << balances.err.toStdString();
+    EXPECT_EQ(balances.out, (QStringList{"1000\tBank\t0.00\t-30.00", "1000.1\tBank current\t0.00\t-30.00",
+                                         "3900\tProfit and loss\t0.00\t30.00", "4000\tSales\t0.00\t30.00"}));
+    EXPECT_EQ(masterOfBank().toInt64(), -1);
+
+    const auto posted = Cli({"post", path, "--date", "2026-01-06", "--line", "1000.1:-5", "--line", "4000:5"});
+    EXPECT_EQ(posted.exitCode, 0) << posted.err.toStdString();
+    EXPECT_EQ(masterOfBank().toInt64(), 1);
+    EXPECT_EQ(Database::open(path, QString())
+                  ->queryValue(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Master IS NULL OR Reconcilable "
+                                              "IS NULL OR Master NOT IN (0, 1)"))
+                  .toInt64(),
+              0);
+}
