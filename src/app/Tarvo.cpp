@@ -220,11 +220,14 @@ void Tarvo::OpenAttachedLedger()
     }
 }
 
-// A special journal is offered only while its default account is set.
+// A special journal is offered only while its default account is set; when the journal in
+// use loses it, the General Journal takes over.
 void Tarvo::ShowJournalChoices()
 {
     for (std::size_t i = 0; i < JournalChoices.size(); ++i)
         JournalChoices[i]->setVisible(session_.JournalOffered(JournalKinds()[i].Mode));
+    if (session_.Attached() && !session_.JournalOffered(session_.Mode()))
+        form_->EnterJournal(JournalMode::General);
 }
 
 void Tarvo::ToggleLedgerOption(QAction *option, bool (ControlCore::*get)() const, void (ControlCore::*set)(bool))
@@ -319,6 +322,8 @@ void Tarvo::AccountsCommand()
         tarvo::Accounts window(this);
         window.exec();
     });
+    // Deleting the credit card journal's account takes the journal away.
+    ShowJournalChoices();
     if (accountList_)
         accountList_->ReloadAccounts(0);
 }

@@ -448,7 +448,12 @@ void Accounts::on_mnuEditDelete_triggered()
     const int row = std::max(0, GridRowOf(Grid, SelectedAccount));
     const int top = std::max(0, row - DeleteKeepsAbove);
     Account->SetID(SelectedAccount);
-    RunCommand([this] { Account->DeleteRecord(); });
+    bool deleted = false;
+    RunCommand([this, &deleted] { deleted = Account->DeleteRecord(); });
+    // A refusal or a No leaves the list as it was: the same account chosen, the same rows
+    // under the pointer, so the next Delete is aimed where the user aimed.
+    if (!deleted)
+        return;
     LoadGrid(false);
     if (top > 0)
         ScrollToTop(Grid, top);

@@ -360,10 +360,14 @@ bool AccountCore::DeleteRecord()
                           QStringLiteral(" sub accounts associated with this account. ") +
                           QStringLiteral("Can't delete the account while it has sub accounts."));
     }
-    if (!Confirm(QStringLiteral("Checking")))
+    // The question names the account, so the answer is about the one the user means.
+    if (!Confirm(QStringLiteral("Checking"), AccountNumberText(Number()) + QStringLiteral(" : ") + Name()))
         return false;
     TransactionGuard guard(*db_);
     ReleaseMaster(Parent());
+    // The credit card journal may lose its account; it is then no longer offered.
+    if (control_.CreditCardJournalAccount() == id)
+        control_.SetCreditCardJournalAccount(0);
     rs_.position().deleteCurrent();
     guard.commit();
     rs_.clearCurrent();
