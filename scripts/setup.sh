@@ -22,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick poppler-utils
   fonts-dejavu-core
+  cups printer-driver-cups-pdf libcups2-dev
 )
 
 missing=()

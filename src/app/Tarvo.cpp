@@ -11,8 +11,12 @@
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
 #include "ledger/NewLedger.h"
+#include "ledger/RecordSet.h"
 #include "ledger/Refusal.h"
+#include "ledger/TransactionCore.h"
 #include "ledger/Update.h"
+#include "reports/GetPrinter.h"
+#include "reports/Reports.h"
 #include "shell/DesktopShell.h"
 #include "shell/FileDialogs.h"
 #include "shell/Help.h"
@@ -62,6 +66,8 @@ Tarvo::Tarvo(QWidget *parent) : QMainWindow(parent)
         entry("mnuJournalEdit")->setChecked(editing);
         UpdateCommands();
     });
+    // A posting or a deletion can make the ledger's first transaction or remove its last.
+    connect(form_, &VoucherForm::vouchersChanged, this, &Tarvo::UpdateCommands);
     form_->FocusDate();
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { ShowHelpContext(this, MainWindowHelp); });
@@ -120,6 +126,8 @@ bool Tarvo::Allows(Availability when) const
         return attached && session_.Editing();
     case Availability::AutoComplete:
         return attached && session_.Control().AutoComplete();
+    case Availability::Reportable:
+        return attached && !session_.Editing() && HasTransactions();
     }
     return false;
 }
@@ -129,6 +137,19 @@ void Tarvo::UpdateCommands()
     for (const Command &c : Commands)
         c.entry->setEnabled(Allows(c.when));
     entry("mnuJournalDelete")->setVisible(session_.Editing());
+}
+
+// Asked each time the commands are updated (after attaching, posting, leaving edit mode), so
+// it never goes stale; one indexed lookup.
+bool Tarvo::HasTransactions() const
+{
+    try {
+        return !IsZeroDate(session_.Transactions().LatestActiveDate());
+    } catch (const DbError &) {
+        // Called from signal handlers, where nothing may throw; the Reports window would
+        // only meet the same error.
+        return false;
+    }
 }
 
 AccountList *Tarvo::Picker() const
@@ -348,6 +369,22 @@ void Tarvo::DefaultsCommand()
     });
     ShowJournalChoices();
     accountList_->ReloadAccounts(0);
+}
+
+// The choices hold for the rest of the run; OK also saves them.
+void Tarvo::PrinterCommand()
+{
+    GetPrinter window(Print, this);
+    window.exec();
+}
+
+void Tarvo::ReportsCommand()
+{
+    // What stops the window opening (a store that cannot read the ledger) is the one message.
+    RunCommand([this] {
+        Reports window(Print, this);
+        window.exec();
+    });
 }
 
 // Closing warns about missing year-end accounts but never stops the program from ending.

@@ -51,6 +51,7 @@ public:
         Ready,        // attached, and no posted voucher is being edited
         Editing,      // attached, and a posted voucher is being edited
         AutoComplete, // attached, and the ledger's Auto Complete is on
+        Reportable,   // attached, not editing, and the ledger holds at least one transaction
     };
     // Adds a command to a menu entry (and the toolbar button that shares it): the entry runs
     // it and is enabled exactly while the state allows.
@@ -92,6 +93,7 @@ private:
 
     // The window's own operations.
     bool LedgerAttached(bool showMessage);
+    bool HasTransactions() const;
     void AttachLedger();
     void DetachLedger();
     // Attach, then the upgrade with nobody holding the file, attach again, the default
@@ -111,6 +113,11 @@ private:
     void AccountsCommand();
     void CategoriesCommand();
     void DefaultsCommand();
+    void PrinterCommand();
+    void ReportsCommand();
+    void ReconcileCommand();
+    void CloseYearCommand();
+    void MergeCommand();
 
     void createMenus();
     void createToolbar();

@@ -497,6 +497,18 @@ void VoucherForm::DiscardVoucher()
     DateBox->setFocus();
 }
 
+void VoucherForm::ShowLedgerFigures()
+{
+    if (!Session.Attached() || Session.Editing())
+        return;
+    SetVoucherNumberLocked(true);
+    VoucherNumberBox->setText(QString::number(Session.Control().NextVoucher(false)));
+    if (Session.Mode() == JournalMode::CheckRegister) {
+        Session.RefreshJournalBalance();
+        BalanceBox->setText(FormatMoneySigned(Session.JournalBalance()));
+    }
+}
+
 void VoucherForm::on_FinishButton_clicked()
 {
     if (!Session.Attached()) {
@@ -539,6 +551,7 @@ void VoucherForm::on_FinishButton_clicked()
     case PostOutcome::Written:
         break;
     }
+    Q_EMIT vouchersChanged();
     if (Session.Editing()) {
         // The journal loaded what is stored now.
         ShowHeader(result.Post.Reloaded);
@@ -633,10 +646,12 @@ void VoucherForm::DeleteVoucher()
     const std::optional<ShownVoucher> shown = Session.DeleteVoucher(CurrentHeader(), Spin->value(), &failure);
     if (!failure.isEmpty())
         ShowFailure(failure);
-    if (shown)
+    if (shown) {
         ShowVoucher(*shown);
-    else
+        Q_EMIT vouchersChanged();
+    } else {
         RefreshGrid();
+    }
 }
 
 void VoucherForm::on_Spin_valueChanged(int value)

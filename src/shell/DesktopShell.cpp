@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QPrinterInfo>
 
 namespace tarvo {
 
@@ -36,18 +35,6 @@ void RememberLedgerFromCommandLine(const QStringList &arguments)
         Settings::SetCurrentDatabase(QFileInfo(arguments[i]).absoluteFilePath());
         return;
     }
-}
-
-QString SelectStartupPrinter()
-{
-    const QString stored = Settings::PrinterName();
-    if (stored.isEmpty()) {
-        const QString fallback = QPrinterInfo::defaultPrinterName();
-        if (!fallback.isEmpty())
-            Settings::SetPrinterName(fallback);
-        return fallback;
-    }
-    return QPrinterInfo::availablePrinterNames().contains(stored) ? stored : QString();
 }
 
 } // namespace tarvo

@@ -29,10 +29,4 @@ private:
 // copy's ledger setting.
 void RememberLedgerFromCommandLine(const QStringList &arguments);
 
-// The start-up printer step: a stored printer name selects the installed printer of
-// that name (the system default stays when none matches); without one, the default
-// printer's name is stored, if the machine has a printer at all. Returns the device name
-// reports print to, empty for the system default.
-QString SelectStartupPrinter();
-
 } // namespace tarvo

@@ -8,7 +8,7 @@ namespace tarvo {
 // The print choices of a run: read at start-up, changed by the printer window, and handed to
 // whatever prints. The main window holds them.
 struct PrintSettings {
-    QString FontName;    // "Printer"/"FontName", trimmed; empty means the printer's own font
+    QString FontName;    // "Printer"/"FontName", trimmed; empty: none chosen yet, and reports refuse to print
     int PageLimit = 100; // "Printer"/"PageLimit": bottom page limit in twips
     QString Printer;     // device name reports print to; empty means the system default
 };

@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuEntry{"mnuFileSetupDatabaseExtract", "&Close Year To Database File...", false, true},
         MenuEntry{"mnuSetupLookupList", "Edit A&uto Complete  List...", false, true},
         MenuEntry{"mnuSetupPassword", "Set Pass&word...", false, true},
-        MenuEntry{"mnuFileSetupPrinter", "Select &Printer...", false, true},
+        MenuEntry{"mnuFileSetupPrinter", "Select &Printer...", true, true},
         MenuEntry{"mnuFileSetupCategories", "Define &Categories...", false, true},
         MenuEntry{"mnuFileSetupDefaults", "Set &Defaults...", false, true},
         MenuEntry{"mnuSetupLargeScreens", "Use &Large Screens", true, true},

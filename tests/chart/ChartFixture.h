@@ -2,6 +2,8 @@
 #pragma once
 
 #include "support/StoreFixture.h"
+#include "support/TextPrinters.h"
+#include "support/WidgetProbe.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -9,12 +11,6 @@
 #include <ostream>
 
 class QTableWidget;
-
-// Failure messages show texts as texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace tarvo::test {
 
@@ -40,12 +36,4 @@ protected:
 QStringList GridRows(const QTableWidget *grid);
 // A mouse click on the row's first cell.
 void ClickRow(QTableWidget *grid, int row);
-// The child with that name; fails the test when there is none.
-template <typename T = QWidget> T *Child(const QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
-
 } // namespace tarvo::test

@@ -4,6 +4,7 @@
 #include "app/Tarvo.h"
 #include "ledger/ControlCore.h"
 #include "support/JournalFixture.h"
+#include "support/TextPrinters.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,16 +14,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << '[' << texts.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 namespace tarvo::test {
 

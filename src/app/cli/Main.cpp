@@ -4,13 +4,30 @@
 #include "shell/TerminalUserInterface.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using namespace tarvo;
 using namespace tarvo::cli;
 
 namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's platform start-up asks for the runtime folder, which a bare shell or a cron job need
+// not set; Qt then uses one of its own, and the command's output stays clean.
+void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 
 void printHelp()
 {
@@ -78,7 +95,16 @@ CliArgs parse(const CliCommand &command, const QStringList &words)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports measure and draw text with the system's fonts: the GUI layer, off screen.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("tarvo-cli"));
     TerminalUserInterface terminal;
     InstallUserInterface(&terminal);
