@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace tarvo {
@@ -47,6 +48,8 @@ QString UnknownVersionText(const QString &path, const QString &version);
 // is kept as PATH.damaged-YYYYMMDD-HHMMSS. Returns false, leaving the file as it was, when
 // nothing usable (no Control row) can be read. Throws DbError when a file step fails.
 bool RepairLedgerFile(const QString &path, const QString &password);
+// How many keys the last repair probed one by one, past the tables' unreadable pages.
+std::int64_t LastRepairProbes();
 
 // Sets, changes or removes (empty newPassword) the password of the ledger file at path,
 // opened with currentPassword: the whole file is exported, keyed with the new password or
