@@ -52,7 +52,6 @@ Tarvo::Tarvo(QWidget *parent) : QMainWindow(parent)
     form_ = new VoucherForm(session_, this);
     setCentralWidget(form_);
     LedgerNameBox = DataBox("LedgerNameBox", this);
-    LedgerNameBox->setAccessibleName(QStringLiteral("Ledger"));
     LedgerNameBox->setTextFormat(Qt::PlainText);
     createMenus();
     createToolbar();
@@ -169,6 +168,13 @@ bool Tarvo::WithLedgerReleased(const std::function<void(const QString &path)> &w
 bool Tarvo::ReleaseVoucherInProgress()
 {
     return session_.Lines().LineCount() == 0 || form_->CancelVoucher();
+}
+
+// A new voucher that holds lines is not thrown away without the cancel question; No keeps it.
+bool Tarvo::MayLeaveVoucher()
+{
+    return !session_.Attached() || session_.Editing() || session_.Lines().LineCount() == 0 ||
+           Confirm(QStringLiteral("Checking"));
 }
 
 // ---- the ledger ---------------------------------------------------------------------
@@ -291,6 +297,9 @@ void Tarvo::OpenLedgerCommand()
         Ding();
         return;
     }
+    // Lines name accounts of their own ledger and are discarded when another one opens.
+    if (!MayLeaveVoucher())
+        return;
     DetachLedger();
     const QString path = OpenFileDialog()(this, QStringLiteral("Open Ledger"), LedgerFileFilter);
     if (!path.isEmpty())
@@ -390,6 +399,10 @@ void Tarvo::ReportsCommand()
 // Closing warns about missing year-end accounts but never stops the program from ending.
 void Tarvo::closeEvent(QCloseEvent *event)
 {
+    if (!MayLeaveVoucher()) {
+        event->ignore();
+        return;
+    }
     if (accountList_)
         accountList_->hide();
     delete accountList_;

@@ -60,7 +60,7 @@ const std::array<VoucherForm::GridColumn, 4> &VoucherForm::GridColumns()
 void VoucherForm::createControls()
 {
     StateBox_ = DataBox("StateBox", this);
-    StateBox_->setAccessibleName(QStringLiteral("Journal"));
+    // No accessible name of its own: a screen reader reads the heading it shows.
     StateBox_->setAlignment(Qt::AlignCenter);
     QFont bold = StateBox_->font();
     bold.setBold(true);
@@ -74,6 +74,9 @@ void VoucherForm::createControls()
     Grid->verticalHeader()->hide();
     Grid->setWordWrap(false); // a long account name is cut short, rows keep one height
     Grid->horizontalHeader()->setStretchLastSection(false);
+    // A wider window widens the description; the other columns fit what they show.
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Grid->horizontalHeader()->setMinimumSectionSize(TwipsToPixels(600, this));
     for (int c = 0; c < static_cast<int>(GridColumns().size()); ++c) {
         auto *heading = new QTableWidgetItem(QLatin1String(GridColumns()[c].Heading));
         heading->setTextAlignment(GridColumns()[c].Alignment);
@@ -236,6 +239,7 @@ void VoucherForm::ArrangeNormal(const VoucherLayout &layout)
     int gridWidth = 0;
     for (int c = 0; c < static_cast<int>(GridColumns().size()); ++c) {
         const int width = TwipsToPixels(layout.GridColumns[static_cast<std::size_t>(c)], this);
+        LayoutColumnWidths[static_cast<std::size_t>(c)] = width;
         Grid->setColumnWidth(c, width);
         gridWidth += width;
     }
@@ -277,8 +281,10 @@ void VoucherForm::ArrangeBig(const VoucherLayout &layout)
             label->setGeometry(box->x(), box->y() - height - 1, label->sizeHint().width(), height);
         }
     }
-    for (int c = 0; c < static_cast<int>(GridColumns().size()); ++c)
-        Grid->setColumnWidth(c, tw(layout.GridColumns[static_cast<std::size_t>(c)]));
+    for (int c = 0; c < static_cast<int>(GridColumns().size()); ++c) {
+        LayoutColumnWidths[static_cast<std::size_t>(c)] = tw(layout.GridColumns[static_cast<std::size_t>(c)]);
+        Grid->setColumnWidth(c, LayoutColumnWidths[static_cast<std::size_t>(c)]);
+    }
     // The window's twips hold a caption bar and borders; the area is what the controls need.
     setMinimumSize(tw(layout.WindowWidth - 120), tw(bottom + 150));
 }
