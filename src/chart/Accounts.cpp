@@ -207,6 +207,10 @@ void Accounts::arrangeNormal()
     const int height = Grid->frameWidth() * 2 + Grid->horizontalHeader()->sizeHint().height() +
                        NormalVisibleRows * Grid->verticalHeader()->defaultSectionSize();
     Grid->setMinimumSize(width, height);
+    // The window may be widened and maximised: the names take the extra width.
+    Grid->horizontalHeader()->setStretchLastSection(false);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     auto *page = new QVBoxLayout(Page);
     page->addWidget(Grid, 1);

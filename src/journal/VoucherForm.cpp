@@ -184,6 +184,24 @@ void VoucherForm::RefreshGrid()
             Grid->setItem(r, c, item);
         }
     }
+    FitGridColumns();
+}
+
+void VoucherForm::FitGridColumns()
+{
+    constexpr int Account = 0, Description = 1;
+    // An account name takes at most a third of the lines' width, leaving the description room.
+    const int accountLimit = std::max(LayoutColumnWidths[Account], Grid->viewport()->width() / 3);
+    for (int c = 0; c < static_cast<int>(LayoutColumnWidths.size()); ++c) {
+        if (c == Description)
+            continue;
+        int width = LayoutColumnWidths[static_cast<std::size_t>(c)];
+        if (Grid->rowCount() > 0) {
+            Grid->resizeColumnToContents(c);
+            width = std::max(width, Grid->columnWidth(c));
+        }
+        Grid->setColumnWidth(c, c == Account ? std::min(width, accountLimit) : width);
+    }
 }
 
 // A posted voucher's header in the boxes; without one the voucher description empties.

@@ -121,6 +121,8 @@ private:
     // The boxes of an emptied voucher (the voucher itself already is).
     void ClearVoucherBoxes();
     void RefreshGrid();
+    // The account and amount columns widen to what they show; the description takes the rest.
+    void FitGridColumns();
     void ShowHeader(const std::optional<VoucherHeader> &header);
     void ShowVoucher(const ShownVoucher &shown);
     void ShowSpin(int value);
@@ -137,6 +139,7 @@ private:
 
     QLabel *StateBox_ = nullptr;
     QTableWidget *Grid = nullptr;
+    std::array<int, 4> LayoutColumnWidths{}; // the layout's widths, the least each column gets
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     QGroupBox *CheckFrame = nullptr;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvo {
@@ -61,16 +62,66 @@ protected:
     }
 };
 
+// The title bar and borders a window manager adds, for as long as the window has none yet.
+constexpr int AssumedFrameWidth = 16;
+constexpr int AssumedFrameHeight = 40;
+
+// The screen a window belongs to: its parent's for a dialog, else its own.
+QScreen *screenToPlaceOn(const QWidget *window)
+{
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return screenOf(parent && parent->isVisible() ? parent : window);
+}
+
+class CentreOnFirstShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            PlaceOnScreen(static_cast<QWidget *>(watched));
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void PlaceOnScreen(QWidget *window)
+{
+    const QScreen *screen = window ? screenToPlaceOn(window) : nullptr;
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (frame.isNull() || !window->isVisible())
+        frame = frame.expandedTo(QSize(AssumedFrameWidth, AssumedFrameHeight));
+    // Never larger than the screen, as far as the window's smallest size allows.
+    const QSize fitted = window->size().boundedTo(area.size() - frame).expandedTo(window->minimumSize());
+    if (fitted != window->size())
+        window->resize(fitted);
+    const QSize outer = fitted + frame;
+    const int left = area.x() + std::max(0, (area.width() - outer.width()) / 2);
+    const int top = area.y() + std::max(0, (area.height() - outer.height()) / 2);
+    window->move(left, top);
+}
 
 void CenterForm(QWidget *window)
 {
-    const QScreen *screen = screenOf(window);
-    if (!window || !screen)
+    if (!window)
         return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    if (window->isVisible()) {
+        PlaceOnScreen(window);
+        return;
+    }
+    // Before it is shown a window's size is not yet what its layout makes it: it is placed
+    // when it shows, the first time only, so a window the user moved stays where it is.
+    if (!window->findChild<CentreOnFirstShow *>(QString(), Qt::FindDirectChildrenOnly))
+        window->installEventFilter(new CentreOnFirstShow(window));
 }
 
 void SelectAllText(QLineEdit *box)

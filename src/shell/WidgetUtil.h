@@ -19,8 +19,12 @@ template <typename W> W *Named(W *widget, const char *name)
     return widget;
 }
 
-// Moves a window to the middle of its screen (the primary screen before it is shown).
+// Every window opens in the middle of the screen it belongs to (its parent's for a dialog)
+// and wholly on it: placed when it first shows, when its size is known, and made no larger
+// than the screen. A window already shown is placed at once.
 void CenterForm(QWidget *window);
+// Places a window as CenterForm does, now.
+void PlaceOnScreen(QWidget *window);
 
 // Selects the whole text of a box, so typing replaces it.
 void SelectAllText(QLineEdit *box);

@@ -129,7 +129,12 @@ TEST_P(MainWindowLayout, GridColumnsAndAWindowThatFitsA1366By768Screen)
         QTableWidgetItem *heading = grid->horizontalHeaderItem(c);
         EXPECT_EQ(heading->text(), headings[c]);
         EXPECT_TRUE(Qt::Alignment(heading->textAlignment()) & sides[c]) << c;
-        EXPECT_EQ(grid->columnWidth(c), TwipsToPixels(layout.GridColumns[static_cast<std::size_t>(c)], grid)) << c;
+        // The description takes what the others leave; they keep the layout's widths.
+        const int width = TwipsToPixels(layout.GridColumns[static_cast<std::size_t>(c)], grid);
+        if (c == 1)
+            EXPECT_GE(grid->columnWidth(c), width);
+        else
+            EXPECT_EQ(grid->columnWidth(c), width) << c;
     }
     EXPECT_LE(window->frameGeometry().width(), 1366);
     EXPECT_LE(window->frameGeometry().height(), 768 - 40);

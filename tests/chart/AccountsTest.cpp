@@ -87,7 +87,7 @@ TEST_F(AccountsWindow, ListsTheChartByNumberAndReSortsByAHeadingClick)
     EXPECT_EQ(grid()->currentRow(), 0);
     EXPECT_TRUE(grid()->selectedItems().isEmpty());
     EXPECT_EQ(grid()->columnWidth(0), TwipsToPixels(1000, grid()));
-    EXPECT_EQ(grid()->columnWidth(1), TwipsToPixels(5000, grid()));
+    EXPECT_GE(grid()->columnWidth(1), TwipsToPixels(5000, grid())); // the names take what is left
 
     QHeaderView *header = grid()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
@@ -476,4 +476,17 @@ TEST_F(AccountsLayout, TheNormalLayoutShowsEighteenRows)
     open();
     EXPECT_GE(grid()->viewport()->height() / grid()->verticalHeader()->defaultSectionSize(), 18);
     EXPECT_LE(window->frameGeometry().height(), 768);
+}
+
+// The window can be widened and maximised; the names take the extra width.
+TEST_F(AccountsWindow, AWiderWindowWidensTheNames)
+{
+    addAccount(1000, "Bank", Assets);
+    open();
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const int name = grid()->columnWidth(1), category = grid()->columnWidth(2);
+    window->resize(window->width() + 300, window->height() + 100);
+    QTest::qWait(50);
+    EXPECT_GE(grid()->columnWidth(1), name + 250);
+    EXPECT_EQ(grid()->columnWidth(2), category);
 }
