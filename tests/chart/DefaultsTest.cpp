@@ -4,6 +4,7 @@
 #include "chart/AccountList.h"
 #include "chart/ChartFixture.h"
 #include "ledger/ControlCore.h"
+#include "sample/LedgerGenerator.h"
 #include "shell/DatePicker.h"
 #include "shell/Settings.h"
 #include "support/ModalHelper.h"
@@ -282,4 +283,40 @@ TEST_F(DefaultsWindow, BrowsingShowsThePickerFilteredAndRestoresIt)
     EXPECT_EQ(caption, "Liability Accounts");
     EXPECT_EQ(listed, QStringList{"2000 : Visa Card"});
     EXPECT_EQ(shown("CreditCardJournalNumberBox", "CreditCardJournalNameBox"), "2000 Visa Card");
+}
+
+// The demo's default accounts are ones this window itself takes: each is offered by its
+// browse button and taken by Enter in its number box without a word.
+TEST_F(DefaultsWindow, TheDemoLedgersDefaultsKeepTheWindowsRules)
+{
+    const QString demo = env.file("Demo.mdb");
+    ASSERT_TRUE(BuildDemoLedger(demo, QString()));
+    Settings::SetCurrentDatabase(demo);
+    open();
+    const struct {
+        const char *number, *name, *browse;
+    } fields[] = {{"PLNumberBox", "PLNameBox", "ProfitAndLossBrowseButton"},
+                  {"IncomeSummaryNumberBox", "IncomeSummaryNameBox", "IncomeSummaryBrowseButton"},
+                  {"VoucherDifferenceNumberBox", "VoucherDifferenceNameBox", "VoucherDifferenceBrowseButton"},
+                  {"CheckRegisterNumberBox", "CheckRegisterNameBox", "CheckRegisterBrowseButton"},
+                  {"CashJournalNumberBox", "CashJournalNameBox", "CashJournalBrowseButton"},
+                  {"CreditCardJournalNumberBox", "CreditCardJournalNameBox", "CreditCardBrowseButton"},
+                  {"SalesNumberBox", "SalesNameBox", "SalesJournalBrowseButton"}};
+    for (const auto &field : fields) {
+        SCOPED_TRACE(field.number);
+        const QString account = box(field.number)->text() + " : " + box(field.name)->text();
+        ASSERT_FALSE(box(field.number)->text().isEmpty());
+        QStringList listed;
+        test::WhenModalShows([&listed](QWidget *modal) {
+            auto *list = Child<QListWidget>(modal, "AccountList");
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            Child<QPushButton>(modal, "CancelButton")->click();
+        });
+        Child<QPushButton>(window.get(), field.browse)->click();
+        EXPECT_TRUE(listed.contains(account)) << account.toStdString();
+        enter(field.number, box(field.number)->text());
+        EXPECT_EQ(box(field.number)->text() + " : " + box(field.name)->text(), account);
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+    }
 }
