@@ -76,6 +76,7 @@ QScreen *screenToPlaceOn(const QWidget *window)
 class CentreOnFirstShow : public QObject {
 public:
     using QObject::QObject;
+    static inline const QString Name = QStringLiteral("CentreOnFirstShow");
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -120,8 +121,11 @@ void CenterForm(QWidget *window)
     }
     // Before it is shown a window's size is not yet what its layout makes it: it is placed
     // when it shows, the first time only, so a window the user moved stays where it is.
-    if (!window->findChild<CentreOnFirstShow *>(QString(), Qt::FindDirectChildrenOnly))
-        window->installEventFilter(new CentreOnFirstShow(window));
+    if (!window->findChild<QObject *>(CentreOnFirstShow::Name, Qt::FindDirectChildrenOnly)) {
+        auto *placer = new CentreOnFirstShow(window);
+        placer->setObjectName(CentreOnFirstShow::Name);
+        window->installEventFilter(placer);
+    }
 }
 
 void SelectAllText(QLineEdit *box)

@@ -427,9 +427,11 @@ TEST_P(DefaultAccounts, OnlyTheCreditCardAccountMayBeDeleted)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].kind, "question");
     EXPECT_EQ(ui.messages()[0].caption, "Checking");
-    EXPECT_EQ(ui.messages()[0].text, "Are you sure?");
+    EXPECT_EQ(ui.messages()[0].text, "Are you sure?\n1000 : Default"); // which account the question is about
     EXPECT_EQ(accountCount(), 0);
     EXPECT_EQ(accounts.ID(), 0);
+    // The credit card journal names no account that is gone.
+    EXPECT_EQ(ControlCore().CreditCardJournalAccount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, DefaultAccounts,
