@@ -10,6 +10,7 @@
 #include "ledger/Password.h"
 #include "ledger/RecordSet.h"
 #include "ledger/Schema.h"
+#include "ledger/Update.h"
 #include "periodend/CloseYear.h"
 #include "periodend/MergeLedger.h"
 #include "periodend/Reconciliation.h"
@@ -28,11 +29,15 @@ namespace {
 // OpenLedger, the core and the terminal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openLedger(const QString &path)
+// A command that writes sets the Yes/No values an earlier version left right first; one that
+// only reads leaves the file alone.
+std::shared_ptr<Database> openLedger(const QString &path, bool toWrite)
 {
     auto db = OpenLedger(path);
     if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
         throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
+    if (db && toWrite)
+        NormaliseYesNo(*db);
     return db;
 }
 
@@ -53,7 +58,7 @@ Progress terminalProgress()
 int runClose(const CliArgs &args)
 {
     const QString path = args.ledgerPath();
-    const auto db = openLedger(path);
+    const auto db = openLedger(path, true);
     if (!db)
         return AlreadyReported;
     if (ControlCore(db).PLAccount() < 1)
@@ -102,7 +107,7 @@ int runMerge(const CliArgs &args)
         throw CliError(QStringLiteral("merge: expected FILE and EARLIER.mdb"));
     CliArgs working = args;
     working.positional.removeLast();
-    const auto db = openLedger(working.ledgerPath());
+    const auto db = openLedger(working.ledgerPath(), true);
     if (!db)
         return AlreadyReported;
     const QString earlier = QFileInfo(args.positional[1]).absoluteFilePath();
@@ -145,7 +150,7 @@ int runReconcile(const CliArgs &args)
     if (!args.has(QStringLiteral("account")))
         throw CliError(QStringLiteral("reconcile: --account N is required"));
     const QString path = args.ledgerPath();
-    const auto db = openLedger(path);
+    const auto db = openLedger(path, args.has(QStringLiteral("clear")) || args.has(QStringLiteral("unclear")));
     if (!db)
         return AlreadyReported;
     const QString number = args.value(QStringLiteral("account")).trimmed();
