@@ -19,12 +19,12 @@ void RepairTruncated(benchmark::State &state, const LedgerShape &shape)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir(BenchDirectory() + QStringLiteral("/repair-XXXXXX"));
-        const QString path = dir.filePath(QStringLiteral("ledger.mdb"));
+        const QString path = ClaimPath(dir.filePath(QStringLiteral("ledger")), QStringLiteral(".mdb"));
         CopyFileSynced(EnsureLedger(shape), path);
         const qint64 size = QFile(path).size();
         QFile(path).resize(size - size / 10 / 4096 * 4096);
         state.ResumeTiming();
-        if (!RepairLedgerFile(path, key))
+        if (!RepairLedgerFile(path, key).repaired)
             state.SkipWithError("nothing could be salvaged");
         state.counters["probes"] = static_cast<double>(LastRepairProbes());
     }
