@@ -115,6 +115,9 @@ private:
     void DefaultsCommand();
     void PrinterCommand();
     void ReportsCommand();
+    void ReconcileCommand();
+    void CloseYearCommand();
+    void MergeCommand();
 
     void createMenus();
     void createToolbar();

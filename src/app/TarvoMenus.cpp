@@ -83,14 +83,15 @@ void Tarvo::createMenus()
     file->addSeparator();
     QAction *accounts = addEntry(file, "mnuFileAccounts", QStringLiteral("&Accounts..."), 3000);
     QAction *reports = addEntry(file, "mnuFileReports", QStringLiteral("&Reports..."), 4000);
-    addEntry(file, "mnuFileReconcile", QStringLiteral("Reco&ncile..."), 7000);
+    QAction *reconcile = addEntry(file, "mnuFileReconcile", QStringLiteral("Reco&ncile..."), 7000);
     file->addSeparator();
     QMenu *setup = addMenu(file, "mnuFileSetup", QStringLiteral("&Setup"), 100);
     QAction *newLedger = addEntry(setup, "mnuFileSetupNewLedger", QStringLiteral("New &Ledger..."), 400);
     addEntry(setup, "mnuFileSetupCompact", QStringLiteral("Co&mpact Ledger"), 6300);
     QMenu *database = addMenu(setup, "mnuSetupDatabase", QStringLiteral("Manage Data&base"), 0);
-    addEntry(database, "mnuFileSetupDatabaseMerge", QStringLiteral("&Merge Database File..."), 5100);
-    addEntry(database, "mnuFileSetupDatabaseExtract", QStringLiteral("&Close Year To Database File..."), 5000);
+    QAction *merge = addEntry(database, "mnuFileSetupDatabaseMerge", QStringLiteral("&Merge Database File..."), 5100);
+    QAction *closeYear =
+        addEntry(database, "mnuFileSetupDatabaseExtract", QStringLiteral("&Close Year To Database File..."), 5000);
     setup->addSeparator();
     QAction *lookupList = addEntry(setup, "mnuSetupLookupList", QStringLiteral("Edit A&uto Complete  List..."), 6500);
     addEntry(setup, "mnuSetupPassword", QStringLiteral("Set Pass&word..."), 6200);
@@ -149,6 +150,9 @@ void Tarvo::createMenus()
     AddCommand(printer, A::Always, [this] { PrinterCommand(); });
     AddCommand(categories, A::Ready, [this] { CategoriesCommand(); });
     AddCommand(defaults, A::Ready, [this] { DefaultsCommand(); });
+    AddCommand(reconcile, A::Ready, [this] { ReconcileCommand(); });
+    AddCommand(merge, A::Ready, [this] { MergeCommand(); });
+    AddCommand(closeYear, A::Ready, [this] { CloseYearCommand(); });
     AddCommand(lookupList, A::AutoComplete, [this] { LookupListCommand(); });
     AddCommand(largeScreens, A::Always, [this, largeScreens] { ToggleSetting(largeScreens, "BigScreen"); });
     AddCommand(altPosting, A::Always, [this, altPosting] { ToggleSetting(altPosting, "AltPosting"); });

@@ -136,7 +136,8 @@ std::optional<JournalPreset> EntrySession::EnterJournal(JournalMode mode)
         preset.Account = showCurrent();
         if (mode == JournalMode::CheckRegister) {
             journalAccount_ = account;
-            journalBalance_ = Transactions().SumAccount(account, QDate(), QDate(), QDate());
+            journalStored_ = Transactions().SumAccount(account, QDate(), QDate(), QDate());
+            journalBalance_ = journalStored_;
             preset.Balance = journalBalance_;
         }
     } else if (mode == JournalMode::General) {
@@ -146,6 +147,15 @@ std::optional<JournalPreset> EntrySession::EnterJournal(JournalMode mode)
         deposit_ = false;
     lines_.SetOfferCredit(kind.OfferCredit);
     return preset;
+}
+
+void EntrySession::RefreshJournalBalance()
+{
+    if (!Attached() || mode_ != JournalMode::CheckRegister || journalAccount_ <= 0)
+        return;
+    const Currency stored = Transactions().SumAccount(journalAccount_, QDate(), QDate(), QDate());
+    journalBalance_ += stored - journalStored_;
+    journalStored_ = stored;
 }
 
 bool EntrySession::JournalOffered(JournalMode mode)

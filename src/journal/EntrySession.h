@@ -111,6 +111,10 @@ public:
     // balance with Deposit cleared. The voucher in progress stays. nullopt (nothing changed)
     // without a ledger or in edit mode.
     std::optional<JournalPreset> EnterJournal(JournalMode mode);
+    // The ledger's lines changed under the window (a close, a merge): the Check Register's
+    // balance follows the account's stored lines and keeps what the voucher in progress
+    // added to it.
+    void RefreshJournalBalance();
     // Whether the journal is offered: the General Journal always, the others while their
     // default account is set.
     bool JournalOffered(JournalMode mode);
@@ -199,6 +203,7 @@ private:
     bool deposit_ = false;
     int journalAccount_ = 0;
     Currency journalBalance_;
+    Currency journalStored_; // the account's stored lines when journalBalance_ was last read
     bool skipConfirm_ = false;
     int entryAccount_ = 0;
 };

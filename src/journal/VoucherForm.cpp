@@ -506,6 +506,18 @@ void VoucherForm::DiscardVoucher()
     DateBox->setFocus();
 }
 
+void VoucherForm::ShowLedgerFigures()
+{
+    if (!Session.Attached() || Session.Editing())
+        return;
+    SetVoucherNumberLocked(true);
+    VoucherNumberBox->setText(QString::number(Session.Control().NextVoucher(false)));
+    if (Session.Mode() == JournalMode::CheckRegister) {
+        Session.RefreshJournalBalance();
+        BalanceBox->setText(FormatMoneySigned(Session.JournalBalance()));
+    }
+}
+
 void VoucherForm::on_FinishButton_clicked()
 {
     if (!Session.Attached()) {

@@ -58,6 +58,10 @@ public:
     bool CancelVoucher();
     // Empties the voucher without asking (another ledger was opened).
     void DiscardVoucher();
+    // A command changed the ledger's lines under the window: the voucher number box locked
+    // on the next voucher number and the Check Register's balance afresh. The voucher in
+    // progress stays. Nothing in edit mode.
+    void ShowLedgerFigures();
 
 Q_SIGNALS:
     // Edit mode was entered or left: the window's commands follow it.

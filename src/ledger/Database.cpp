@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <QUrl>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -41,8 +42,8 @@ QString canonical(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-// Connections take URI file names (for files reached through a descriptor); every plain
-// name handed to the engine is absolute, so none is ever read as a URI.
+// Connections take URI file names (for files reached through a descriptor and read-only
+// attachments); every plain name handed to the engine is absolute, so none is ever read as a URI.
 constexpr int UriNames = SQLITE_OPEN_URI;
 
 QString absolute(const QString &path)
@@ -231,6 +232,37 @@ void makeNewFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" already exists or cannot be created"), ErrorKind::Other);
+}
+
+// The super-journal named at the end of a rollback journal, as the engine writes it there for
+// a transaction over several files: the name, its length and checksum (big-endian), then
+// eight magic bytes. Empty when the journal names none.
+QString superJournalOf(const QString &journal)
+{
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return QString();
+    const qint64 size = file.size();
+    file.seek(size - 16);
+    const QByteArray tail = file.read(16);
+    const auto be32 = [&](int at) {
+        return static_cast<quint32>(static_cast<unsigned char>(tail[at])) << 24 |
+               static_cast<quint32>(static_cast<unsigned char>(tail[at + 1])) << 16 |
+               static_cast<quint32>(static_cast<unsigned char>(tail[at + 2])) << 8 |
+               static_cast<quint32>(static_cast<unsigned char>(tail[at + 3]));
+    };
+    if (tail.size() != 16 || tail.mid(8) != magic)
+        return QString();
+    const quint32 length = be32(0);
+    quint32 sum = be32(4);
+    if (length == 0 || length > 4096 || length > size - 16)
+        return QString();
+    file.seek(size - 16 - length);
+    const QByteArray name = file.read(length);
+    for (const char c : name)
+        sum -= static_cast<quint32>(static_cast<qint32>(static_cast<signed char>(c)));
+    return name.size() == static_cast<qsizetype>(length) && sum == 0 ? QFile::decodeName(name) : QString();
 }
 
 // Applies the key and the connection settings; takes the exclusive lock.
@@ -489,8 +521,9 @@ QStringList Database::columnNames(const QString &table)
     return names;
 }
 
-void Database::attach(const QString &file, const QString &alias, const QString &key, bool create)
+void Database::attach(const QString &given, const QString &alias, const QString &key, bool create)
 {
+    const QString file = isDescriptorUri(given) ? given : absolute(given);
     // Ledgers open without the create flag, which attached files share; an empty file is an
     // empty database.
     if (create)
@@ -503,6 +536,73 @@ void Database::attach(const QString &file, const QString &alias, const QString &
     if (!key.isEmpty())
         exec(QStringLiteral("PRAGMA %1.cipher_page_size = 4096").arg(alias));
     exec(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(alias));
+}
+
+void Database::attachReadOnly(const QString &given, const QString &alias, const QString &key)
+{
+    const QString file = absolute(given);
+    const QFileInfo info(file);
+    if (!info.exists())
+        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" does not exist"), ErrorKind::NotFound);
+    QFile head(file);
+    if (!info.isFile() || !head.open(QIODevice::ReadOnly))
+        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" cannot be read"), ErrorKind::Other);
+    const bool plain = head.read(SqliteHeader.size()) == SqliteHeader;
+    head.close();
+    if (info.size() == 0)
+        throw damaged(given + QStringLiteral(" is empty"));
+    if (!plain && info.size() % CipherPageSize != 0)
+        throw damaged(QStringLiteral("file is encrypted or is not a database"));
+    if (!plain && key.isEmpty())
+        throw DbError(SQLITE_NOTADB, QStringLiteral("file is encrypted or is not a database"),
+                      ErrorKind::WrongPassword);
+
+    // A journal whose transaction committed across several files (its super-journal is gone)
+    // is only waiting to be cleared; the file itself is whole. The engine would still insist
+    // on playing it back, which a read-only file cannot, so the file is read as it stands.
+    const QString super = superJournalOf(file + QStringLiteral("-journal"));
+    const bool whole = !super.isEmpty() && !QFileInfo::exists(super) && !IsLockedByAnotherProcess(file);
+    QString uri =
+        QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) + QStringLiteral("?mode=ro");
+    if (whole)
+        uri += QStringLiteral("&immutable=1");
+
+    const auto refusal = [&](const DbError &e) {
+        switch (e.code() & 0xff) {
+        case SQLITE_NOTADB:
+            return DbError(e.code(), e.description(), plain ? ErrorKind::Damaged : ErrorKind::WrongPassword);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return DbError(e.code(), given + QStringLiteral(" is in use by another program"),
+                           ErrorKind::LockedOrReadOnly);
+        default:
+            break;
+        }
+        if (e.code() == SQLITE_READONLY_ROLLBACK)
+            return DbError(e.code(), given + QStringLiteral(" was left half-written by a write that did not finish"),
+                           ErrorKind::Damaged);
+        return e;
+    };
+    exec(QStringLiteral("PRAGMA cipher_default_page_size = 4096"));
+    try {
+        Statement s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(alias));
+        s.bindText(1, uri).bindText(2, plain ? QString() : key);
+        s.run();
+    } catch (const DbError &e) {
+        throw refusal(e);
+    }
+    try {
+        if (!plain)
+            exec(QStringLiteral("PRAGMA %1.cipher_page_size = 4096").arg(alias));
+        // The key is only tried by the first read.
+        exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias));
+    } catch (const DbError &e) {
+        try {
+            detach(alias);
+        } catch (const DbError &) {
+        }
+        throw refusal(e);
+    }
 }
 
 void Database::detach(const QString &alias)
@@ -538,10 +638,10 @@ void Database::exportTo(const QString &file, const QString &key)
     detach(alias);
 }
 
-TransactionGuard::TransactionGuard(Database &db) : db_(db), level_(db.depth_ + 1)
+TransactionGuard::TransactionGuard(Database &db, Begin begin) : db_(db), level_(db.depth_ + 1)
 {
     if (level_ == 1)
-        db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        db_.exec(begin == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
         db_.exec(QStringLiteral("SAVEPOINT tarvo_%1").arg(level_));
     db_.depth_ = level_;

@@ -89,6 +89,14 @@ public:
     // between files on this connection; with create, path names no file yet or an empty one
     // the caller claimed.
     void attach(const QString &file, const QString &alias, const QString &key, bool create = false);
+    // Attaches a database file for reading only: nothing is ever written to it, a rollback
+    // journal beside it is never played back, and while attached no other program can write
+    // it. key is used when the file has no SQLite header. Kinds of failure as for open();
+    // a file with a journal of an unfinished write is Damaged with the code
+    // SQLITE_READONLY_ROLLBACK, unless that write belonged to a transaction over several
+    // files that did commit (its super-journal is gone), in which case the file is whole
+    // and is read as it stands.
+    void attachReadOnly(const QString &file, const QString &alias, const QString &key);
     void detach(const QString &alias);
     // Writes a complete copy of this database into a new file (no file yet, an empty one the
     // caller claimed, which the caller removes when this fails, or a DescriptorUri), encrypted
@@ -121,10 +129,13 @@ private:
 };
 
 // One transaction, rolled back unless commit() is called: BEGIN IMMEDIATE for the outermost
-// guard, a SAVEPOINT for each nested one.
+// guard, a SAVEPOINT for each nested one. Deferred begins with a plain BEGIN, for a
+// transaction while a file is attached read-only (IMMEDIATE asks every attached file for a
+// write lock); the first write takes the lock then.
 class TransactionGuard {
 public:
-    explicit TransactionGuard(Database &db);
+    enum class Begin { Immediate, Deferred };
+    explicit TransactionGuard(Database &db, Begin begin = Begin::Immediate);
     explicit TransactionGuard(const std::shared_ptr<Database> &db) : TransactionGuard(*db) {}
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard &) = delete;

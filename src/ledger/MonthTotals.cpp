@@ -5,6 +5,9 @@
 #include "ledger/DbError.h"
 #include "ledger/SqlValue.h"
 
+#include <iterator>
+#include <sqlite3.h>
+
 namespace tarvo {
 
 namespace MonthTotals {
@@ -46,12 +49,29 @@ bool present(Database &db)
 
 } // namespace
 
-QStringList CreateSql()
+QStringList CreateSql(const QString &schema)
 {
     QStringList out;
-    for (const char *sql : Create)
-        out << QString::fromLatin1(sql);
+    for (QString sql : Create) {
+        // "CREATE TABLE AccountMonths", "CREATE TRIGGER AccountMonths_...": the trigger bodies
+        // name tables of their own schema.
+        if (!schema.isEmpty())
+            sql.insert(sql.indexOf(QStringLiteral("AccountMonths")), schema + QLatin1Char('.'));
+        out << sql;
+    }
     return out;
+}
+
+void Build(Database &db, const QString &schema)
+{
+    const QStringList sql = CreateSql(schema);
+    db.exec(sql.front());
+    const QString in = schema.isEmpty() ? QString() : schema + QLatin1Char('.');
+    db.exec(QStringLiteral("INSERT INTO %1AccountMonths (Account, Month, Amount) SELECT Account, substr(Date, 1, 7), "
+                           "SUM(Amount) FROM %1Transactions GROUP BY Account, substr(Date, 1, 7)")
+                .arg(in));
+    for (qsizetype i = 1; i < sql.size(); ++i)
+        db.exec(sql[i]);
 }
 
 bool Ensure(Database &db)
@@ -66,11 +86,7 @@ bool Ensure(Database &db)
             for (const char *trigger : Triggers)
                 db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(trigger));
             db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + Table);
-            for (const char *sql : Create)
-                db.exec(QString::fromLatin1(sql));
-            db.exec(QStringLiteral("INSERT INTO AccountMonths (Account, Month, Amount) SELECT Account, "
-                                   "substr(Date, 1, 7), SUM(Amount) FROM Transactions GROUP BY Account, "
-                                   "substr(Date, 1, 7)"));
+            Build(db);
             guard.commit();
             ok = true;
         }
@@ -79,6 +95,37 @@ bool Ensure(Database &db)
     }
     db.setMonthTotals(ok);
     return ok;
+}
+
+BulkChange::BulkChange(Database &db) : db_(db)
+{
+    if (db.transactionDepth() == 0)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("month totals set aside outside a transaction"), ErrorKind::Other);
+    if (!Ensure(db))
+        return;
+    for (const char *trigger : Triggers)
+        db.exec(QStringLiteral("DROP TRIGGER ") + QString::fromLatin1(trigger));
+    active_ = true;
+}
+
+void BulkChange::finish(const QDate &through)
+{
+    if (!active_)
+        return;
+    const QDate nextMonth = QDate(through.year(), through.month(), 1).addMonths(1);
+    Statement clear = db_.prepare(QStringLiteral("DELETE FROM AccountMonths WHERE Month < ?1"));
+    clear.bindText(1, nextMonth.toString(QStringLiteral("yyyy-MM")));
+    clear.run();
+    // "+Date": a scan of the (Account, Date, Amount) index reads no line, where the date index
+    // would look each one up.
+    Statement count = db_.prepare(QStringLiteral(
+        "INSERT INTO AccountMonths (Account, Month, Amount) SELECT Account, substr(Date, 1, 7), SUM(Amount) FROM "
+        "Transactions WHERE +Date < ?1 GROUP BY Account, substr(Date, 1, 7)"));
+    count.bind(1, SqlValue(nextMonth));
+    count.run();
+    for (std::size_t i = 1; i < std::size(Create); ++i)
+        db_.exec(QString::fromLatin1(Create[i]));
+    active_ = false;
 }
 
 } // namespace MonthTotals

@@ -21,14 +21,34 @@ namespace MonthTotals {
 
 inline const QString Table = QStringLiteral("AccountMonths");
 
-// The table and its triggers, for a new ledger file.
-QStringList CreateSql();
+// The table and its triggers, for a new ledger file (in the attached database schema when one
+// is given).
+QStringList CreateSql(const QString &schema = QString());
+
+// Creates the table, counted from the lines already in the file, and its triggers.
+void Build(Database &db, const QString &schema = QString());
 
 // Makes sure the table and its triggers are in the file, building them from the lines when
 // any is missing (a file from before they existed, or repaired). Answers whether they are
 // there; a file that can't take them (a write error) is left as it was, and sums then read
 // the lines. The answer is remembered on the connection.
 bool Ensure(Database &db);
+
+// For one transaction that adds or removes many lines, all dated on or before a day: row by
+// row the triggers would cost as much as the change itself. The triggers are set aside
+// while the lines change; finish() counts every month up to that day's month again from the
+// lines and puts the triggers back. Both happen inside the caller's transaction, so a
+// rollback undoes them together with the lines. A file without month totals is left alone.
+class BulkChange {
+public:
+    // Inside a transaction.
+    explicit BulkChange(Database &db);
+    void finish(const QDate &through);
+
+private:
+    Database &db_;
+    bool active_ = false;
+};
 
 } // namespace MonthTotals
 

@@ -200,6 +200,20 @@ void ReplaceFile(const QString &from, const QString &to)
     SyncFolderOf(to);
 }
 
+void RenameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = native(from), target = native(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        // File systems without the flag: a hard link fails on an existing name just the same.
+        if (errno != EINVAL && errno != ENOSYS)
+            throw DbError::fromErrno(errno, to);
+        if (::link(source.constData(), target.constData()) != 0)
+            throw DbError::fromErrno(errno, to);
+        ::unlink(source.constData());
+    }
+    SyncFolderOf(to);
+}
+
 void RemoveFileIfExists(const QString &path)
 {
     if (::unlink(native(path).constData()) != 0 && errno != ENOENT)

@@ -24,6 +24,9 @@ void CopyHeldFile(Database &db, const QString &to);
 // Renames from over to in one step and syncs the folder; from takes to's permissions first,
 // so a replaced ledger is no more readable than it was.
 void ReplaceFile(const QString &from, const QString &to);
+// Gives the file from the name to (which must not exist: an existing file is never replaced,
+// DbError with EEXIST) and syncs the folder.
+void RenameNoReplace(const QString &from, const QString &to);
 // Removes a file; a missing file is not an error.
 void RemoveFileIfExists(const QString &path);
 // A name beside path that does not exist yet: path + "." + tag + a number when needed.

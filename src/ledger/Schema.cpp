@@ -103,6 +103,11 @@ QString quoted(const QString &name)
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+QString prefix(const QString &schema)
+{
+    return schema.isEmpty() ? QString() : schema + QLatin1Char('.');
+}
+
 } // namespace
 
 const std::vector<TableDef> &Tables()
@@ -153,24 +158,25 @@ QString ColumnSql(const ColumnDef &c)
     return n;
 }
 
-QString CreateTableSql(const TableDef &table)
+QString CreateTableSql(const TableDef &table, const QString &schema)
 {
     QStringList columns;
     for (const ColumnDef &c : table.columns)
         columns << QStringLiteral("    ") + ColumnSql(c);
-    return QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(quoted(table.name), columns.join(QStringLiteral(",\n")));
+    return QStringLiteral("CREATE TABLE %1%2 (\n%3\n)")
+        .arg(prefix(schema), quoted(table.name), columns.join(QStringLiteral(",\n")));
 }
 
-QStringList CreateIndexSql(const TableDef &table)
+QStringList CreateIndexSql(const TableDef &table, const QString &schema)
 {
     QStringList out;
     for (const IndexDef &i : table.indexes) {
         if (!i.physicalName.isEmpty())
-            out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                       .arg(i.physicalName, quoted(table.name), quoted(i.column));
+            out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
+                       .arg(prefix(schema), i.physicalName, quoted(table.name), quoted(i.column));
     }
     for (const auto &[name, columns] : table.extraIndexes)
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, quoted(table.name), columns);
+        out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)").arg(prefix(schema), name, quoted(table.name), columns);
     return out;
 }
 

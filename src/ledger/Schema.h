@@ -60,9 +60,10 @@ const TableDef *Table(const QString &name);
 
 // The column's definition in CREATE TABLE.
 QString ColumnSql(const ColumnDef &column);
-QString CreateTableSql(const TableDef &table);
+// In the attached database schema when one is given.
+QString CreateTableSql(const TableDef &table, const QString &schema = QString());
 // CREATE INDEX statements of the table.
-QStringList CreateIndexSql(const TableDef &table);
+QStringList CreateIndexSql(const TableDef &table, const QString &schema = QString());
 
 // Creates the five tables, their indexes and the month totals (MonthTotals) in an empty
 // database, in one transaction.

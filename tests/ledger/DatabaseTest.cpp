@@ -2,6 +2,7 @@
 #include "ledger/Database.h"
 
 #include "ledger/DbError.h"
+#include "ledger/SafeFile.h"
 #include "support/LedgerFixture.h"
 
 #include <QFile>
@@ -186,4 +187,134 @@ TEST(Database, ExportWritesAWholeCopyKeyedOrPlain)
     // The counter survives: an ID once handed out is not given again.
     reopened->execute(QStringLiteral("INSERT INTO Transactions (Voucher) VALUES (2)"));
     EXPECT_EQ(reopened->lastInsertRowId(), 3);
+}
+
+namespace {
+
+// A picture of the file and its journal as a crash in the middle of a write leaves them: the
+// write's pages half in the file and the journal that undoes them beside it.
+void crashImage(const QString &from, const QString &to, const QString &key)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(from).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const QByteArray k = key.toUtf8();
+    if (!key.isEmpty())
+        sqlite3_key(raw, k.constData(), static_cast<int>(k.size()));
+    for (const char *sql : {"PRAGMA cipher_page_size = 4096", "PRAGMA cache_size = 2", "BEGIN",
+                            "UPDATE Categories SET Name = 'half written'"})
+        ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO Lookup (Name) SELECT 'name ' || i FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(QFile::copy(from, to));
+    ASSERT_TRUE(QFile::copy(from + "-journal", to + "-journal"));
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+}
+
+// Adds to a journal the record that names the super-journal of a transaction over several files.
+void nameSuperJournal(const QString &journal, const QString &super)
+{
+    const QByteArray name = QFile::encodeName(super);
+    quint32 sum = 0;
+    for (const char c : name)
+        sum += static_cast<quint32>(static_cast<qint32>(static_cast<signed char>(c)));
+    const auto be32 = [](quint32 v) {
+        return QByteArray(1, char(v >> 24)) + char(v >> 16 & 0xff) + char(v >> 8 & 0xff) + char(v & 0xff);
+    };
+    QFile f(journal);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(be32(0x40000000 / 4096 + 1) + name + be32(static_cast<quint32>(name.size())) + be32(sum) +
+            QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
+}
+
+} // namespace
+
+// Read-only: read, never written, its journal never played back; an unfinished write in it is
+// told apart from one whose transaction over several files committed.
+TEST(Database, AttachedReadOnlyIsReadAndNeverWritten)
+{
+    test::TestEnvironment env;
+    auto db = Database::open(test::MakeLedger(env), QString());
+    const QString plain = env.file("Plain.mdb");
+    test::MakeLedger(env, "Plain.mdb", false);
+    const QString keyed = env.file("Keyed.mdb");
+    Database::open(plain, QString())->exportTo(keyed, QStringLiteral("key"));
+    const QString torn = env.file("Torn.mdb");
+    crashImage(plain, torn, QString());
+    const QString committed = env.file("Committed.mdb");
+    crashImage(plain, committed, QString());
+    nameSuperJournal(committed + "-journal", env.file("Books.mdb-mj0123ABCD"));
+    const QString inFlight = env.file("InFlight.mdb");
+    crashImage(plain, inFlight, QString());
+    nameSuperJournal(inFlight + "-journal", env.file("Books.mdb-mj4567EFAB"));
+    QFile(env.file("Books.mdb-mj4567EFAB")).open(QIODevice::WriteOnly);
+    const QString text = env.file("Text.mdb");
+    test::WriteBytes(text, QByteArray(4096, 'x'));
+
+    const struct {
+        QString file;
+        QString key;
+        int code; // 0: read
+        ErrorKind kind;
+    } cases[] = {
+        {plain, QString(), 0, ErrorKind::Other},
+        {plain, QStringLiteral("ignored"), 0, ErrorKind::Other},
+        {keyed, QStringLiteral("key"), 0, ErrorKind::Other},
+        {committed, QString(), 0, ErrorKind::Other},
+        {keyed, QStringLiteral("wrong"), SQLITE_NOTADB, ErrorKind::WrongPassword},
+        {keyed, QString(), SQLITE_NOTADB, ErrorKind::WrongPassword},
+        {torn, QString(), SQLITE_READONLY_ROLLBACK, ErrorKind::Damaged},
+        {inFlight, QString(), SQLITE_READONLY_ROLLBACK, ErrorKind::Damaged},
+        {text, QStringLiteral("key"), SQLITE_NOTADB, ErrorKind::WrongPassword},
+        {env.file("Missing.mdb"), QString(), SQLITE_CANTOPEN, ErrorKind::NotFound},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + c.key.toStdString());
+        const QByteArray bytes = test::FileBytes(c.file);
+        const QByteArray journal = test::FileBytes(c.file + "-journal");
+        try {
+            db->attachReadOnly(c.file, QStringLiteral("other"), c.key);
+            EXPECT_EQ(c.code, 0);
+            EXPECT_EQ(db->queryValue(QStringLiteral("SELECT COUNT(*) FROM other.Categories")).toInt64(), 6);
+            EXPECT_THROW(db->exec(QStringLiteral("INSERT INTO other.Lookup (Name) VALUES ('x')")), DbError);
+            db->detach(QStringLiteral("other"));
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), c.code) << e.numbered().toStdString();
+            EXPECT_EQ(e.kind(), c.kind);
+        }
+        EXPECT_EQ(test::FileBytes(c.file), bytes);
+        EXPECT_EQ(test::FileBytes(c.file + "-journal"), journal);
+        Statement attached = db->prepare(QStringLiteral("PRAGMA database_list"));
+        int files = 0;
+        while (attached.step())
+            ++files;
+        EXPECT_EQ(files, 1);
+    }
+    // Writes to the ledger itself go on meanwhile, in a transaction that asks no lock of the other file.
+    db->attachReadOnly(plain, QStringLiteral("other"), QString());
+    TransactionGuard guard(*db, TransactionGuard::Begin::Deferred);
+    remember(*db, "written beside a read-only file");
+    guard.commit();
+    db->detach(QStringLiteral("other"));
+    EXPECT_EQ(lookupCount(*db), 1);
+}
+
+TEST(Database, RenameNoReplaceNeverOverwrites)
+{
+    test::TestEnvironment env;
+    test::WriteBytes(env.file("a"), "a");
+    test::WriteBytes(env.file("b"), "b");
+    try {
+        RenameNoReplace(env.file("a"), env.file("b"));
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.systemErrno(), EEXIST);
+    }
+    EXPECT_EQ(test::FileBytes(env.file("b")), "b");
+    RenameNoReplace(env.file("a"), env.file("c"));
+    EXPECT_FALSE(QFile::exists(env.file("a")));
+    EXPECT_EQ(test::FileBytes(env.file("c")), "a");
 }

@@ -196,3 +196,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Many lines written at once with the triggers set aside: the months up to the day are
+// counted again, later ones were never touched; a rollback takes everything back.
+TEST_F(MonthTotalsTest, ABulkChangeCountsTheMonthsAgain)
+{
+    auto db = RequireLedger();
+    for (int day = 0; day < 400; day += 7)
+        line(*db, accounts[static_cast<std::size_t>(day % 3)], QDate(2025, 1, 1).addDays(day).toString(Qt::ISODate),
+             day * 10 - 1500);
+    const QString triggers = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'");
+    for (const bool keep : {false, true}) {
+        TransactionGuard guard(*db);
+        MonthTotals::BulkChange bulk(*db);
+        EXPECT_EQ(db->queryValue(triggers).toInt64(), 0);
+        db->exec(QStringLiteral("DELETE FROM Transactions WHERE Date < '2025-09-15'"));
+        line(*db, accounts[0], QStringLiteral("2025-09-30 10:00:00"), 77);
+        line(*db, accounts[1], QStringLiteral("2024-12-31"), -5);
+        bulk.finish(QDate(2025, 9, 30));
+        EXPECT_EQ(db->queryValue(triggers).toInt64(), 3);
+        EXPECT_EQ(test::MonthTotalsMismatch(*db), QString());
+        if (keep)
+            guard.commit();
+    }
+    EXPECT_EQ(test::MonthTotalsMismatch(*db), QString());
+    line(*db, accounts[2], QStringLiteral("2025-01-02"), 9);
+    EXPECT_EQ(test::MonthTotalsMismatch(*db), QString());
+    EXPECT_THROW(MonthTotals::BulkChange outside(*db), DbError);
+}

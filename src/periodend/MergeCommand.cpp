@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "periodend/MergeCommand.h"
+
+#include "ledger/DbError.h"
+#include "periodend/MergeLedger.h"
+#include "periodend/ProgressWindow.h"
+#include "shell/FileDialogs.h"
+#include "shell/UserInterface.h"
+
+namespace tarvo {
+
+bool MergeDatabaseFile(QWidget *parent, const std::shared_ptr<Database> &ledger)
+{
+    if (!CanMergeInto(ledger)) {
+        Inform(NothingToMergeIntoText);
+        return false;
+    }
+    const QString path = OpenFileDialog()(parent, QStringLiteral("Merge Database File"), LedgerFileFilter);
+    return !path.isEmpty() && MergeChosenFile(parent, ledger, path);
+}
+
+bool MergeChosenFile(QWidget *parent, const std::shared_ptr<Database> &ledger, const QString &path)
+{
+    if (!CanMergeInto(ledger)) {
+        Inform(NothingToMergeIntoText);
+        return false;
+    }
+    const std::optional<QString> password = InputBox(MergePasswordTitle, MergePasswordPrompt, QString(), true);
+    if (!password)
+        return false;
+    try {
+        BusyCursor busy;
+        ProgressWindow window(parent, QStringLiteral("Merge Database File"));
+        return MergeLedger(ledger, path, *password, window.progress()).Outcome == MergeOutcome::Merged;
+    } catch (const DbError &error) {
+        MessageBox(MessageIcon::None, AppTitle, MergeFailureText(error));
+        return false;
+    }
+}
+
+} // namespace tarvo
