@@ -30,25 +30,33 @@ QByteArray native(const QString &path)
 }
 
 // The copy must open as a ledger of this program with the key the ledger has, and hold
-// every line the ledger holds.
-void verifyCopy(const QString &copy, const QString &key, std::int64_t lines)
+// every line the ledger holds. Read through the ledger's own connection, so a copy that has
+// no name yet can be read too.
+void verifyCopy(Database &db, const QString &copy, const QString &key, std::int64_t lines)
 {
-    const auto failed = [&](const QString &why) {
-        return DbError(SQLITE_CORRUPT, copy + QStringLiteral(" is not a whole copy (%1)").arg(why), ErrorKind::Other);
-    };
+    const QString alias = QStringLiteral("tarvo_copy");
+    QString problem;
     try {
-        auto db = Database::openReadOnly(copy, key);
-        if (db->queryValue(QStringLiteral("SELECT Magic FROM Control ORDER BY rowid LIMIT 1")).toText() !=
-            Schema::Magic)
-            throw failed(QStringLiteral("no ledger"));
-        if (db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Transactions")).toInt64() != lines)
-            throw failed(QStringLiteral("lines missing"));
+        db.attach(copy, alias, key);
+        try {
+            if (db.queryValue(QStringLiteral("SELECT Magic FROM tarvo_copy.Control ORDER BY rowid LIMIT 1")).toText() !=
+                Schema::Magic)
+                problem = QStringLiteral("no ledger");
+            else if (db.queryValue(QStringLiteral("SELECT COUNT(*) FROM tarvo_copy.Transactions")).toInt64() != lines)
+                problem = QStringLiteral("lines missing");
+        } catch (...) {
+            db.detach(alias);
+            throw;
+        }
+        db.detach(alias);
     } catch (const DbError &e) {
         // Out of space or a refused read is what it is; anything else means the copy is bad.
         if (e.kind() == ErrorKind::DiskFull || e.kind() == ErrorKind::LockedOrReadOnly)
             throw;
-        throw failed(e.description());
+        problem = e.description();
     }
+    if (!problem.isEmpty())
+        throw DbError(SQLITE_CORRUPT, QStringLiteral("The copy is not whole (%1)").arg(problem), ErrorKind::Other);
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -150,7 +158,7 @@ void BackUpLedger(const QString &path, const QString &password, const QString &t
     const QString temp = ClaimPath(to + QStringLiteral(".partial"));
     try {
         CopyHeldFile(*db, temp);
-        verifyCopy(temp, db->encrypted() ? password : QString(), lines);
+        verifyCopy(*db, temp, db->encrypted() ? password : QString(), lines);
         TestHold("backup-rename");
         // The copy keeps the ledger's permissions: it holds the same books.
         if (::rename(native(temp).constData(), native(to).constData()) != 0)
@@ -180,18 +188,22 @@ QString CompactLedger(const QString &path, const QString &password)
     // Nameless until whole: a compaction stopped part way leaves nothing behind.
     UnnamedFile copy(info.absolutePath(), info.absolutePath() + QStringLiteral("/Tarvo.compact"));
     db->exportTo(copy.openPath(), key);
+    verifyCopy(*db, copy.openPath(), key, lines);
     TestHold("compact-copied");
-    const QString compacted = copy.name();
-    QString kept;
+    // The old file's second name first: the compacted copy has a name only for the moment
+    // before it takes the ledger's.
+    const QString kept = keepPrevious(*db, password);
     try {
-        verifyCopy(compacted, key, lines);
-        kept = keepPrevious(*db, password);
-        TestHold("compact-replace");
-        ReplaceFile(compacted, ledger);
+        const QString compacted = copy.name();
+        try {
+            TestHold("compact-replace");
+            ReplaceFile(compacted, ledger);
+        } catch (...) {
+            RemoveFileIfExists(compacted);
+            throw;
+        }
     } catch (...) {
-        RemoveFileIfExists(compacted);
-        if (!kept.isEmpty())
-            RemoveFileIfExists(kept);
+        RemoveFileIfExists(kept);
         throw;
     }
     db->forgetPath();

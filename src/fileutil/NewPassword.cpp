@@ -75,6 +75,9 @@ void NewPassword::on_OKButton_clicked()
     if (!password_.isEmpty() && password_ != ConfirmBox->text().trimmed()) {
         MessageBox(MessageIcon::Exclamation, AppTitle, QStringLiteral("Your entries do not agree. Please try again"));
         password_.clear();
+        // Corrected in place: the confirmation, selected, to type again.
+        ConfirmBox->setFocus();
+        ConfirmBox->selectAll();
         return;
     }
     accept();
