@@ -7,12 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <QUrl>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -42,8 +42,8 @@ QString canonical(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-// Connections take URI file names (for files reached through a descriptor and read-only
-// attachments); every plain name handed to the engine is absolute, so none is ever read as a URI.
+// Connections take URI file names (for read-only attachments and for files reached through a
+// descriptor); every plain name handed to the engine is absolute, so none is ever read as a URI.
 constexpr int UriNames = SQLITE_OPEN_URI;
 
 QString absolute(const QString &path)
@@ -265,6 +265,66 @@ QString superJournalOf(const QString &journal)
     return name.size() == static_cast<qsizetype>(length) && sum == 0 ? QFile::decodeName(name) : QString();
 }
 
+// A file to be read and never written: the checks an open makes before the engine sees it,
+// and the name the engine reads it by.
+struct ReadingFile {
+    QString uri;
+    bool plain = false;
+    qint64 size = 0;
+};
+
+ReadingFile readingFile(const QString &given, const QString &key)
+{
+    const QString file = absolute(given);
+    const QFileInfo info(file);
+    if (!info.exists())
+        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" does not exist"), ErrorKind::NotFound);
+    QFile head(file);
+    if (!info.isFile() || !head.open(QIODevice::ReadOnly))
+        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" cannot be read"), ErrorKind::Other);
+    ReadingFile reading;
+    reading.plain = head.read(SqliteHeader.size()) == SqliteHeader;
+    reading.size = info.size();
+    head.close();
+    if (reading.size == 0)
+        throw damaged(given + QStringLiteral(" is empty"));
+    if (!reading.plain && reading.size % CipherPageSize != 0)
+        throw damaged(QStringLiteral("file is encrypted or is not a database"));
+    if (!reading.plain && key.isEmpty())
+        throw DbError(SQLITE_NOTADB, QStringLiteral("file is encrypted or is not a database"),
+                      ErrorKind::WrongPassword);
+
+    // A journal whose transaction committed across several files (its super-journal is gone)
+    // is only waiting to be cleared; the file itself is whole. The engine would still insist
+    // on playing it back, which a read-only file cannot, so the file is read as it stands.
+    const QString super = superJournalOf(file + QStringLiteral("-journal"));
+    const bool whole = !super.isEmpty() && !QFileInfo::exists(super) && !IsLockedByAnotherProcess(file);
+    reading.uri =
+        QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) + QStringLiteral("?mode=ro");
+    if (whole)
+        reading.uri += QStringLiteral("&immutable=1");
+    return reading;
+}
+
+// An engine error met while opening or first reading a file for reading, in the kinds open()
+// gives.
+DbError readingRefusal(const DbError &e, const QString &given, bool plain)
+{
+    switch (e.code() & 0xff) {
+    case SQLITE_NOTADB:
+        return DbError(e.code(), e.description(), plain ? ErrorKind::Damaged : ErrorKind::WrongPassword);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(e.code(), given + QStringLiteral(" is in use by another program"), ErrorKind::LockedOrReadOnly);
+    default:
+        break;
+    }
+    if (e.code() == SQLITE_READONLY_ROLLBACK)
+        return DbError(e.code(), given + QStringLiteral(" was left half-written by a write that did not finish"),
+                       ErrorKind::Damaged);
+    return e;
+}
+
 // Applies the key and the connection settings; takes the exclusive lock.
 void prepareConnection(sqlite3 *db, const QString &key, bool keyed, const QString &path)
 {
@@ -385,6 +445,44 @@ std::shared_ptr<Database> Database::open(const QString &path, const QString &pas
     db->locked_ = true;
     registry()[key] = db;
     return db;
+}
+
+std::shared_ptr<Database> Database::openForReading(const QString &path, const QString &password)
+{
+    const QString key = canonical(path);
+    std::lock_guard lock(registryMutex);
+    if (auto db = key.isEmpty() ? nullptr : registered(key))
+        return db;
+    const ReadingFile file = readingFile(path, password);
+    sqlite3 *handle = openHandle(file.uri, SQLITE_OPEN_READONLY | UriNames);
+    auto db = std::make_shared<Database>(Private{}, handle, key, !file.plain);
+    try {
+        if (!file.plain) {
+            const QByteArray k = password.toUtf8();
+            if (const int rc = sqlite3_key(handle, k.constData(), static_cast<int>(k.size())); rc != SQLITE_OK)
+                throw DbError::fromConnection(handle, rc);
+            db->exec(QStringLiteral("PRAGMA cipher_page_size = 4096"));
+        }
+        sqlite3_busy_timeout(handle, 0);
+        // The shared lock of the first read is kept until the connection closes, so no other
+        // program changes the file while it is being read.
+        db->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        db->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        db->exec(QStringLiteral("PRAGMA cache_size = -16384"));
+    } catch (const DbError &e) {
+        throw readingRefusal(e, path, file.plain);
+    }
+    const std::int64_t pages = db->queryValue(QStringLiteral("PRAGMA page_count")).toInt64();
+    const std::int64_t pageSize = db->queryValue(QStringLiteral("PRAGMA page_size")).toInt64();
+    if (pages * pageSize > file.size)
+        throw damaged(path + QStringLiteral(" is truncated"));
+    registry()[key] = db;
+    return db;
+}
+
+bool Database::readOnly() const
+{
+    return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 std::shared_ptr<Database> Database::create(const QString &path, const QString &key)
@@ -540,59 +638,17 @@ void Database::attach(const QString &given, const QString &alias, const QString 
 
 void Database::attachReadOnly(const QString &given, const QString &alias, const QString &key)
 {
-    const QString file = absolute(given);
-    const QFileInfo info(file);
-    if (!info.exists())
-        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" does not exist"), ErrorKind::NotFound);
-    QFile head(file);
-    if (!info.isFile() || !head.open(QIODevice::ReadOnly))
-        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" cannot be read"), ErrorKind::Other);
-    const bool plain = head.read(SqliteHeader.size()) == SqliteHeader;
-    head.close();
-    if (info.size() == 0)
-        throw damaged(given + QStringLiteral(" is empty"));
-    if (!plain && info.size() % CipherPageSize != 0)
-        throw damaged(QStringLiteral("file is encrypted or is not a database"));
-    if (!plain && key.isEmpty())
-        throw DbError(SQLITE_NOTADB, QStringLiteral("file is encrypted or is not a database"),
-                      ErrorKind::WrongPassword);
-
-    // A journal whose transaction committed across several files (its super-journal is gone)
-    // is only waiting to be cleared; the file itself is whole. The engine would still insist
-    // on playing it back, which a read-only file cannot, so the file is read as it stands.
-    const QString super = superJournalOf(file + QStringLiteral("-journal"));
-    const bool whole = !super.isEmpty() && !QFileInfo::exists(super) && !IsLockedByAnotherProcess(file);
-    QString uri =
-        QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) + QStringLiteral("?mode=ro");
-    if (whole)
-        uri += QStringLiteral("&immutable=1");
-
-    const auto refusal = [&](const DbError &e) {
-        switch (e.code() & 0xff) {
-        case SQLITE_NOTADB:
-            return DbError(e.code(), e.description(), plain ? ErrorKind::Damaged : ErrorKind::WrongPassword);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return DbError(e.code(), given + QStringLiteral(" is in use by another program"),
-                           ErrorKind::LockedOrReadOnly);
-        default:
-            break;
-        }
-        if (e.code() == SQLITE_READONLY_ROLLBACK)
-            return DbError(e.code(), given + QStringLiteral(" was left half-written by a write that did not finish"),
-                           ErrorKind::Damaged);
-        return e;
-    };
+    const ReadingFile file = readingFile(given, key);
     exec(QStringLiteral("PRAGMA cipher_default_page_size = 4096"));
     try {
         Statement s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(alias));
-        s.bindText(1, uri).bindText(2, plain ? QString() : key);
+        s.bindText(1, file.uri).bindText(2, file.plain ? QString() : key);
         s.run();
     } catch (const DbError &e) {
-        throw refusal(e);
+        throw readingRefusal(e, given, file.plain);
     }
     try {
-        if (!plain)
+        if (!file.plain)
             exec(QStringLiteral("PRAGMA %1.cipher_page_size = 4096").arg(alias));
         // The key is only tried by the first read.
         exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias));
@@ -601,7 +657,7 @@ void Database::attachReadOnly(const QString &given, const QString &alias, const 
             detach(alias);
         } catch (const DbError &) {
         }
-        throw refusal(e);
+        throw readingRefusal(e, given, file.plain);
     }
 }
 
@@ -640,8 +696,10 @@ void Database::exportTo(const QString &file, const QString &key)
 
 TransactionGuard::TransactionGuard(Database &db, Begin begin) : db_(db), level_(db.depth_ + 1)
 {
+    // A file opened for reading takes no write lock: its writes go to temporary tables.
     if (level_ == 1)
-        db_.exec(begin == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        db_.exec(begin == Begin::Immediate && !db.readOnly() ? QStringLiteral("BEGIN IMMEDIATE")
+                                                             : QStringLiteral("BEGIN"));
     else
         db_.exec(QStringLiteral("SAVEPOINT tarvo_%1").arg(level_));
     db_.depth_ = level_;

@@ -40,6 +40,13 @@ public:
     // open it; also an empty password), LockedOrReadOnly (held by another program, read-only
     // file, folder or file system).
     static std::shared_ptr<Database> open(const QString &path, const QString &password);
+    // Opens an existing ledger file for reading only, as it stands, for the commands that only
+    // read a file that cannot be written in place (read-only medium, folder or file): nothing
+    // is ever written to it, a journal beside it is never played back, and while open no other
+    // program can write it. Shared like open() (a connection already open for the file is
+    // handed out instead); writes through it fail as on a write-protected file. Kinds of
+    // failure as for open(); a file with the journal of an unfinished write is Damaged.
+    static std::shared_ptr<Database> openForReading(const QString &path, const QString &password);
     // Creates a new, empty database at path, which names no file or the empty file the caller
     // claimed for it (ClaimPath); encrypted when key is not empty.
     static std::shared_ptr<Database> create(const QString &path, const QString &key = QString());
@@ -59,6 +66,8 @@ public:
     // Canonical path of the file.
     const QString &path() const { return path_; }
     bool encrypted() const { return encrypted_; }
+    // Opened for reading only (openForReading).
+    bool readOnly() const;
     // How many holders share this connection (this object's owners).
     long holders() const { return weak_from_this().use_count(); }
 

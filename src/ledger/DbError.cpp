@@ -83,38 +83,37 @@ DbError DbError::fromErrno(int err, const QString &what)
                    kindOf(SQLITE_IOERR, err), err);
 }
 
-QString ErrorText(const DbError &error)
+QString KnownErrorText(const DbError &error)
 {
-    QString text;
     switch (error.kind()) {
     case ErrorKind::DiskFull:
-        text = QStringLiteral("Not enough space on the destination disk");
-        break;
+        return QStringLiteral("Not enough space on the destination disk");
     case ErrorKind::LockedOrReadOnly:
         switch (error.code() & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            text = QStringLiteral("The ledger is in use by another program");
-            break;
+            return QStringLiteral("The ledger is in use by another program");
         case SQLITE_MISUSE:
-            text = QStringLiteral("The ledger is in use");
-            break;
+            return QStringLiteral("The ledger is in use");
         default:
-            text = QStringLiteral("File is locked or write protected");
-            break;
+            return QStringLiteral("File is locked or write protected");
         }
-        break;
     case ErrorKind::Constraint:
-        text = error.code() == SQLITE_CONSTRAINT_NOTNULL ? QStringLiteral("A value the ledger needs is missing")
-                                                         : QStringLiteral("A value is out of the range the ledger "
-                                                                          "can hold");
-        break;
+        return error.code() == SQLITE_CONSTRAINT_NOTNULL
+                   ? QStringLiteral("A value the ledger needs is missing")
+                   : QStringLiteral("A value is out of the range the ledger can hold");
     case ErrorKind::InvalidNull:
-        text = QStringLiteral("A value the ledger needs is missing");
-        break;
+        return QStringLiteral("A value the ledger needs is missing");
     default:
-        return error.numbered();
+        return QString();
     }
+}
+
+QString ErrorText(const DbError &error)
+{
+    QString text = KnownErrorText(error);
+    if (text.isEmpty())
+        return error.numbered();
     if (error.description() != text)
         text += QStringLiteral("\nDetails: ") + error.numbered();
     return text;

@@ -41,9 +41,6 @@ public:
     static DbError fromErrno(int err, const QString &what);
     static ErrorKind kindOf(int code, int systemErrno);
 
-    // The error as the user is told it (ErrorText).
-    QString text() const;
-
 private:
     int code_;
     QString description_;
@@ -56,5 +53,8 @@ private:
 // its own text, with the engine's "number : description" as a second, detail line; for any
 // other error "number : description" alone.
 QString ErrorText(const DbError &error);
+// The program's own text of ErrorText alone (no detail line); empty for an error it has no
+// text of its own for.
+QString KnownErrorText(const DbError &error);
 
 } // namespace tarvo

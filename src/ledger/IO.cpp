@@ -34,10 +34,12 @@ struct Opened {
 
 // Opens the file and reads its identity. A Control table without the magic is no ledger;
 // damage met while reading is a Damaged error like damage met at the open.
-Opened openAndInspect(const QString &path, const QString &password)
+Opened openAndInspect(const QString &path, const QString &password, Access access)
 {
     Opened o;
-    o.db = Database::open(path, password);
+    o.db = access == Access::ReadIfProtected && !IsWritableInPlace(QFileInfo(path).absoluteFilePath())
+               ? Database::openForReading(path, password)
+               : Database::open(path, password);
     const QStringList columns = o.db->columnNames(QStringLiteral("Control"));
     if (!columns.contains(QStringLiteral("Magic"), Qt::CaseInsensitive))
         return o;
@@ -101,6 +103,37 @@ void removeLeftoverCopies(const Database &db, const QString &password)
     }
 }
 
+// A ledger only read still has the account figures a listing or a report computes (the
+// balance columns of Accounts) written somewhere: into a temporary copy of the table, which
+// the connection's statements find before the file's own.
+void keepFiguresApart(Database &db)
+{
+    const QString table = QStringLiteral("Accounts");
+    if (!db.hasTable(table) ||
+        db.queryValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = '%1'").arg(table)).toInt64())
+        return;
+    Statement schema = db.prepare(QStringLiteral("SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ?1 "
+                                                 "COLLATE NOCASE AND sql IS NOT NULL ORDER BY type = 'index'"));
+    schema.bindText(1, table);
+    static const QRegularExpression create(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?(TABLE|INDEX)\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    while (schema.step()) {
+        QString sql = schema.text(1);
+        const auto match = create.match(sql);
+        if (!match.hasMatch())
+            continue;
+        if (schema.text(0) == QLatin1String("table"))
+            sql.replace(0, match.capturedEnd(), QStringLiteral("CREATE TEMP TABLE "));
+        else
+            sql.insert(match.capturedEnd(), QStringLiteral("temp."));
+        statements << sql;
+    }
+    for (const QString &sql : statements)
+        db.exec(sql);
+    db.exec(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%1").arg(table));
+}
+
 bool knownVersion(const SqlValue &v)
 {
     return v.type() == SqlValue::Type::Integer && v.toInt64() >= 2 && v.toInt64() <= Schema::CurrentVersion;
@@ -119,9 +152,9 @@ QString UnknownVersionText(const QString &path, const QString &version)
         .arg(path, version.isEmpty() ? QStringLiteral("none") : version);
 }
 
-std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &password)
+std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &password, Access access)
 {
-    Opened opened = openAndInspect(path, password);
+    Opened opened = openAndInspect(path, password, access);
     if (!opened.ledger)
         throw Refusal(NotALedgerText(path));
     if (!knownVersion(opened.version))
@@ -129,20 +162,23 @@ std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &pas
     // An older version gets them when the upgrade is done.
     if (opened.version.toInt64() == Schema::CurrentVersion)
         MonthTotals::Ensure(*opened.db);
-    // Only the first holder: the folder is looked at once per open of the file.
-    if (opened.db->holders() == 1)
+    if (opened.db->readOnly())
+        keepFiguresApart(*opened.db);
+    // Only the first holder: the folder is looked at once per open of the file. A file only read
+    // is not locked against a password change.
+    if (opened.db->holders() == 1 && !opened.db->readOnly())
         removeLeftoverCopies(*opened.db, password);
     return opened.db;
 }
 
-std::shared_ptr<Database> OpenLedger(const QString &path, OnDamage onDamage)
+std::shared_ptr<Database> OpenLedger(const QString &path, OnDamage onDamage, Access access)
 {
     if (path.isEmpty())
         return nullptr;
     std::shared_ptr<Database> db;
     auto attempt = [&]() -> std::optional<DbError> {
         try {
-            db = OpenLedgerFile(path, LedgerPassword());
+            db = OpenLedgerFile(path, LedgerPassword(), access);
             return std::nullopt;
         } catch (const DbError &e) {
             db.reset();

@@ -11,12 +11,19 @@ namespace tarvo {
 
 class Database;
 
+// What an open of the ledger is for.
+enum class Access {
+    ReadWrite,       // use and change: a file that cannot be written in place is refused
+    ReadIfProtected, // only reading: such a file is read as it stands (Database::openForReading)
+};
+
 // Opens the ledger file at path with the password and returns the shared connection,
 // asking nothing and showing nothing. Throws DbError (NotFound, Damaged, WrongPassword,
 // LockedOrReadOnly, ...) when the file does not open, and Refusal when it is no ledger of
 // this program (its Control Magic is not exactly "Moravel Tarvo": NotALedgerText) or its
 // DatabaseVersion is not 2 to 5 (UnknownVersionText). The file's bytes are never changed.
-std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &password);
+std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &password,
+                                         Access access = Access::ReadWrite);
 
 // What the interactive open does with a damaged file.
 enum class OnDamage {
@@ -38,7 +45,8 @@ enum class OnDamage {
 //     box with ErrorText;
 //   - not a ledger, or of an unknown version: the refusal's text.
 // The settings are not touched. A repair keeps the damaged original beside the repaired file.
-std::shared_ptr<Database> OpenLedger(const QString &path, OnDamage onDamage = OnDamage::OfferRepair);
+std::shared_ptr<Database> OpenLedger(const QString &path, OnDamage onDamage = OnDamage::OfferRepair,
+                                     Access access = Access::ReadWrite);
 
 // Said instead of a repair where none is offered; %1 is the path, %2 what is wrong.
 inline const QString DamagedText =

@@ -203,7 +203,7 @@ void Reconcile::on_AccountList_currentRowChanged(int row)
     try {
         Model->SelectAccount(AccountList->item(row)->data(Qt::UserRole).toInt());
     } catch (const DbError &error) {
-        ShowCritical(error.numbered());
+        ShowCritical(ErrorText(error));
         return;
     }
     LoadTransactions();
@@ -253,7 +253,7 @@ void Reconcile::on_ViewOption_toggled()
     try {
         Model->SetShowAll(AllOption->isChecked());
     } catch (const DbError &error) {
-        ShowCritical(error.numbered());
+        ShowCritical(ErrorText(error));
     }
     LoadTransactions();
 }
@@ -266,7 +266,7 @@ void Reconcile::on_OKButton_clicked()
         BusyCursor busy;
         Model->Save();
     } catch (const DbError &error) {
-        ShowCritical(error.numbered());
+        ShowCritical(ErrorText(error));
     }
     LoadTransactions();
 }

@@ -143,7 +143,9 @@ TEST_P(CutLedger, ReadAndWriteCommandsLeaveItAloneAndRepairReportsTheLoss)
                                          {"balances", path, "--from", "2026-01-01", "--to", "2026-12-31"},
                                          {"post", path, "--line", "1000:-1", "--line", "4000:1"},
                                          {"upgrade", path},
-                                         {"password", path}};
+                                         {"password", path},
+                                         {"close", path, "--yes"},
+                                         {"reconcile", path, "--account", "1000"}};
     for (const QStringList &command : commands) {
         const auto r = Cli(command, {{"TARVO_NEW_PASSWORD", "x"}});
         EXPECT_NE(r.exitCode, 0) << command.join(' ').toStdString();
@@ -264,17 +266,60 @@ TEST_F(CliLedger, FullDiskAndReadOnlyFileSystem)
          QStringLiteral("mount -t tmpfs -o size=16k tmpfs '%1' && exec '%2' new '%1/New.mdb'").arg(small, cli)});
     EXPECT_NE(full.exitCode, 0);
     EXPECT_EQ(full.err, "Not enough space on the destination disk\n");
+}
 
-    ASSERT_EQ(Cli({"new", path}).exitCode, 0);
+// A ledger archived on a read-only medium: the commands that only read read it as it stands,
+// those that write are refused, and nothing changes.
+TEST_F(CliLedger, ReadOnlyMediumIsReadButNotWritten)
+{
+    if (!test::CanUsePrivateMounts())
+        GTEST_SKIP() << "no private mounts here";
+    const QString cli = test::ProgramPath(QStringLiteral("tarvo-cli"));
+    ASSERT_EQ(Cli({"demo", path}).exitCode, 0);
+    ChangeFilePassword(path, QString(), QStringLiteral("pw"));
+    const std::map<QString, QString> password = {{"TARVO_PASSWORD", "pw"}, {"TARVO_NEW_PASSWORD", "new"}};
+    const auto onReadOnlyMedium = [&](const QStringList &args) {
+        QString quoted;
+        for (const QString &arg : args)
+            quoted += QStringLiteral(" '") + arg + QLatin1Char('\'');
+        return test::Run(QStringLiteral("unshare"),
+                         {"-m", "sh", "-c",
+                          QStringLiteral("mount --bind '%1' '%1' && mount -o remount,bind,ro '%1' && exec '%2'%3")
+                              .arg(env.path(), cli, quoted)},
+                         password);
+    };
+
+    const QList<QStringList> reads = {{"info", path},
+                                      {"vouchers", path},
+                                      {"balances", path, "--from", "2026-01-01", "--to", "2026-12-31"},
+                                      {"report", path, "trial"},
+                                      {"reconcile", path, "--account", "2100"}};
+    // What they print where the file can be written (where the figures are stored in it).
+    QList<QStringList> expected;
+    for (const QStringList &command : reads) {
+        const auto r = Cli(command, password);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        expected << r.out;
+    }
     const QByteArray before = test::FileBytes(path);
-    const auto readOnly =
-        test::Run(QStringLiteral("unshare"),
-                  {"-m", "sh", "-c",
-                   QStringLiteral("mount --bind '%1' '%1' && mount -o remount,bind,ro '%1' && exec '%2' info '%3'")
-                       .arg(env.path(), cli, path)});
-    EXPECT_NE(readOnly.exitCode, 0);
-    EXPECT_EQ(readOnly.err, "8 : File is locked or write protected\n");
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        const auto read = onReadOnlyMedium(reads[i]);
+        EXPECT_EQ(read.exitCode, 0) << reads[i].join(' ').toStdString() << ": " << read.err.toStdString();
+        // A report's first line holds the time it was printed.
+        EXPECT_EQ(read.out.mid(1), expected[i].mid(1)) << reads[i].join(' ').toStdString();
+        EXPECT_GT(read.out.size(), 1);
+    }
+    const QList<QStringList> writes = {{"post", path, "--line", "1000:-1", "--line", "4000:1"},
+                                       {"password", path},
+                                       {"upgrade", path},
+                                       {"reconcile", path, "--account", "2100", "--clear", "1"}};
+    for (const QStringList &command : writes) {
+        const auto write = onReadOnlyMedium(command);
+        EXPECT_NE(write.exitCode, 0) << command.join(' ').toStdString();
+        EXPECT_EQ(write.err, "File is locked or write protected\n") << command.join(' ').toStdString();
+    }
     EXPECT_EQ(test::FileBytes(path), before);
+    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files), QStringList{"Shop.mdb"});
 }
 
 // A write refused on a full disk says so in the program's words and leaves nothing beside

@@ -19,7 +19,7 @@ int runBalances(const CliArgs &args)
     if (!from.isValid() || !to.isValid())
         throw CliError(QStringLiteral("balances: --from and --to are required"));
 
-    const std::shared_ptr<Database> db = OpenLedger(args.ledgerPath(), OnDamage::Report);
+    const std::shared_ptr<Database> db = OpenLedger(args.ledgerPath(), OnDamage::Report, Access::ReadIfProtected);
     if (!db)
         return 1; // OpenLedger has said why
     // Checked here so the refusal is the command's failure, not a notice after an empty list.

@@ -50,7 +50,7 @@ QString shown(const ColumnDef *column, const SqlValue &value)
 
 int runInfo(const CliArgs &args)
 {
-    auto db = OpenLedger(args.ledgerPath(), OnDamage::Report);
+    auto db = OpenLedger(args.ledgerPath(), OnDamage::Report, Access::ReadIfProtected);
     if (!db)
         return NotOpened;
     TableCursor control(db, QStringLiteral("Control"));

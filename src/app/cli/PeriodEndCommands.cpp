@@ -28,9 +28,9 @@ namespace {
 // OpenLedger, the core and the terminal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openLedger(const QString &path)
+std::shared_ptr<Database> openLedger(const QString &path, Access access = Access::ReadWrite)
 {
-    auto db = OpenLedger(path);
+    auto db = OpenLedger(path, OnDamage::Report, access);
     if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
         throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
     return db;
@@ -120,13 +120,6 @@ int runMerge(const CliArgs &args)
     return 0;
 }
 
-QString oneLine(QString text)
-{
-    for (const QChar c : {QLatin1Char('\t'), QLatin1Char('\n'), QLatin1Char('\r')})
-        text.replace(c, QLatin1Char(' '));
-    return text;
-}
-
 QSet<int> lineIds(const CliArgs &args, const QString &option)
 {
     QSet<int> ids;
@@ -145,7 +138,8 @@ int runReconcile(const CliArgs &args)
     if (!args.has(QStringLiteral("account")))
         throw CliError(QStringLiteral("reconcile: --account N is required"));
     const QString path = args.ledgerPath();
-    const auto db = openLedger(path);
+    const bool listOnly = !args.has(QStringLiteral("clear")) && !args.has(QStringLiteral("unclear"));
+    const auto db = openLedger(path, listOnly ? Access::ReadIfProtected : Access::ReadWrite);
     if (!db)
         return AlreadyReported;
     const QString number = args.value(QStringLiteral("account")).trimmed();
@@ -174,10 +168,10 @@ int runReconcile(const CliArgs &args)
     }
     if (clear.isEmpty() && unclear.isEmpty()) {
         for (const ReconcileRow &row : reconciliation.Rows()) {
-            Out(QStringList{QString::number(row.ID), row.Date.toString(Qt::ISODate), oneLine(row.Folio),
+            Out(QStringList{QString::number(row.ID), row.Date.toString(Qt::ISODate), Printable(row.Folio),
                             QString::number(row.Voucher), QString::fromStdString(row.Amount.toPlain(2)),
                             row.Cleared ? QStringLiteral("cleared") : QStringLiteral("uncleared"),
-                            oneLine(row.Description)}
+                            Printable(row.Description)}
                     .join(QLatin1Char('\t')));
         }
     } else {

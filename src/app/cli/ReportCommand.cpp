@@ -172,7 +172,7 @@ int runReport(const CliArgs &args)
 
     CliArgs ledger = args; // FILE without KIND
     ledger.positional.removeLast();
-    const std::shared_ptr<Database> db = OpenLedger(ledger.ledgerPath(), OnDamage::Report);
+    const std::shared_ptr<Database> db = OpenLedger(ledger.ledgerPath(), OnDamage::Report, Access::ReadIfProtected);
     if (!db)
         return 1; // OpenLedger has said why
     try {

@@ -24,9 +24,9 @@ namespace {
 // OpenLedger and the journal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openCurrentLedger(const QString &path)
+std::shared_ptr<Database> openCurrentLedger(const QString &path, Access access)
 {
-    auto db = OpenLedger(path, OnDamage::Report);
+    auto db = OpenLedger(path, OnDamage::Report, access);
     if (!db)
         return nullptr;
     const int version = ControlCore(db).DatabaseVersion();
@@ -78,7 +78,7 @@ int runPost(const CliArgs &args)
 {
     // The password and the ledger checks come first, so a bad line is not reported for a
     // file that cannot be opened anyway.
-    const auto db = openCurrentLedger(args.ledgerPath());
+    const auto db = openCurrentLedger(args.ledgerPath(), Access::ReadWrite);
     if (!db)
         return AlreadyReported;
     Journal journal(db);
@@ -144,7 +144,7 @@ int runPost(const CliArgs &args)
 
 int runVouchers(const CliArgs &args)
 {
-    const auto db = openCurrentLedger(args.ledgerPath());
+    const auto db = openCurrentLedger(args.ledgerPath(), Access::ReadIfProtected);
     if (!db)
         return AlreadyReported;
     const QDate from = args.date(QStringLiteral("from"));
