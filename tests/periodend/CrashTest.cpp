@@ -47,9 +47,9 @@ protected:
         s0 = books(ledger);
         closeIn(ledger, firstYear);
         s1 = books(ledger);
-        CopyFileSynced(ledger, start);
+        CopyFileSynced(ledger, ClaimPath(start));
         const QString reference = env.file(QStringLiteral("Reference.mdb"));
-        CopyFileSynced(start, reference);
+        CopyFileSynced(start, ClaimPath(reference));
         secondLines = closeIn(reference, env.file(QStringLiteral("Reference-2025.mdb")));
         s2 = books(reference);
     }
@@ -65,7 +65,7 @@ protected:
     {
         const QString copy = env.file(QStringLiteral("Scratch.mdb"));
         RemoveFileIfExists(copy);
-        CopyFileSynced(ledger, copy);
+        CopyFileSynced(ledger, ClaimPath(copy));
         try {
             return MergeLedger(Database::open(copy, key), file, key).Outcome;
         } catch (const DbError &) {
@@ -79,7 +79,7 @@ protected:
               second + QStringLiteral(".closing-journal")})
             RemoveFileIfExists(leftover);
         RemoveFileIfExists(ledger);
-        CopyFileSynced(start, ledger);
+        CopyFileSynced(start, ClaimPath(ledger));
     }
 
     // Runs the child until the kill; returns what it printed last.
