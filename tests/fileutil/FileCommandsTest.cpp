@@ -68,15 +68,19 @@ protected:
         Settings::SetBackPath(folder + "/");
         return folder;
     }
-    // Runs the NewPassword dialog the command opens with keys typed into its boxes.
+    // Runs the NewPassword dialog the command opens with keys typed into its boxes, then last
+    // (Return on OK, or Escape).
     static void whenPasswordAsked(const QString &first, const QString &second, Qt::Key last = Qt::Key_Return)
     {
         WhenModalShows([=](QWidget *dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit *>("PasswordBox"), first);
-            QTest::keyClick(dialog->findChild<QLineEdit *>("PasswordBox"), Qt::Key_Return);
-            QTest::keyClicks(dialog->findChild<QLineEdit *>("ConfirmBox"), second);
-            QTest::keyClick(dialog->findChild<QLineEdit *>("ConfirmBox"), Qt::Key_Return);
-            QTest::keyClick(QApplication::focusWidget(), last);
+            auto *firstBox = dialog->findChild<QLineEdit *>("PasswordBox");
+            auto *secondBox = dialog->findChild<QLineEdit *>("ConfirmBox");
+            QTest::keyClicks(firstBox, first);
+            QTest::keyClick(firstBox, Qt::Key_Return);
+            QTest::keyClicks(secondBox, second);
+            QTest::keyClick(secondBox, Qt::Key_Return);
+            QWidget *target = dialog->findChild<QPushButton *>("OKButton");
+            QTest::keyClick(last == Qt::Key_Return ? target : secondBox, last);
         });
     }
 };
