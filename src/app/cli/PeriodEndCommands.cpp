@@ -28,9 +28,10 @@ namespace {
 // OpenLedger, the core and the terminal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openLedger(const QString &path, Access access = Access::ReadWrite)
+// A command that only reads also reads a ledger on a read-only medium.
+std::shared_ptr<Database> openLedger(const QString &path, bool toWrite)
 {
-    auto db = OpenLedger(path, OnDamage::Report, access);
+    auto db = OpenLedger(path, OnDamage::Report, toWrite ? Access::ReadWrite : Access::ReadIfProtected);
     if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
         throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
     return db;
@@ -53,7 +54,7 @@ Progress terminalProgress()
 int runClose(const CliArgs &args)
 {
     const QString path = args.ledgerPath();
-    const auto db = openLedger(path);
+    const auto db = openLedger(path, true);
     if (!db)
         return AlreadyReported;
     if (ControlCore(db).PLAccount() < 1)
@@ -102,7 +103,7 @@ int runMerge(const CliArgs &args)
         throw CliError(QStringLiteral("merge: expected FILE and EARLIER.mdb"));
     CliArgs working = args;
     working.positional.removeLast();
-    const auto db = openLedger(working.ledgerPath());
+    const auto db = openLedger(working.ledgerPath(), true);
     if (!db)
         return AlreadyReported;
     const QString earlier = QFileInfo(args.positional[1]).absoluteFilePath();
@@ -138,8 +139,7 @@ int runReconcile(const CliArgs &args)
     if (!args.has(QStringLiteral("account")))
         throw CliError(QStringLiteral("reconcile: --account N is required"));
     const QString path = args.ledgerPath();
-    const bool listOnly = !args.has(QStringLiteral("clear")) && !args.has(QStringLiteral("unclear"));
-    const auto db = openLedger(path, listOnly ? Access::ReadIfProtected : Access::ReadWrite);
+    const auto db = openLedger(path, args.has(QStringLiteral("clear")) || args.has(QStringLiteral("unclear")));
     if (!db)
         return AlreadyReported;
     const QString number = args.value(QStringLiteral("account")).trimmed();
