@@ -2,6 +2,7 @@
 #include "app/cli/Cli.h"
 
 #include "ledger/Password.h"
+#include "shell/TextUtil.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -83,10 +84,13 @@ QDate ParseIsoDate(const QString &text, const QString &what)
 
 Currency ParsePlainAmount(const QString &text, const QString &what)
 {
-    const auto value = Currency::parse(text.trimmed().toStdString());
-    if (!value)
+    // The amount boxes' reading and refusals, so the window and the command line agree.
+    const TypedAmount amount = ReadAmount(text);
+    if (text.trimmed().isEmpty())
         throw CliError(QStringLiteral("%1: not an amount: %2").arg(what, text));
-    return *value;
+    if (amount.Fault != AmountFault::None)
+        throw CliError(QStringLiteral("%1: %2 (%3)").arg(what, AmountFaultText(amount.Fault), text));
+    return amount.Value;
 }
 
 bool SecretFromEnvironment(const char *name, QString *value)

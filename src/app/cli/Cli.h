@@ -37,7 +37,7 @@ struct CliArgs {
     int integer(const QString &name, int fallback) const;
 };
 
-// Dates on the command line are ISO; amounts plain decimals with a point.
+// Dates on the command line are ISO; amounts as an amount box takes them (ReadAmount).
 QDate ParseIsoDate(const QString &text, const QString &what);
 Currency ParsePlainAmount(const QString &text, const QString &what);
 

@@ -10,6 +10,7 @@
 #include "ledger/Password.h"
 #include "ledger/RecordSet.h"
 #include "ledger/Schema.h"
+#include "ledger/Update.h"
 #include "periodend/CloseYear.h"
 #include "periodend/MergeLedger.h"
 #include "periodend/Reconciliation.h"
@@ -28,12 +29,15 @@ namespace {
 // OpenLedger, the core and the terminal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-// A command that only reads also reads a ledger on a read-only medium.
+// A command that writes sets the Yes/No values an earlier version left right first; one that
+// only reads leaves the file alone, and also reads a ledger on a read-only medium.
 std::shared_ptr<Database> openLedger(const QString &path, bool toWrite)
 {
     auto db = OpenLedger(path, OnDamage::Report, toWrite ? Access::ReadWrite : Access::ReadIfProtected);
     if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
         throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
+    if (db && toWrite)
+        NormaliseYesNo(*db);
     return db;
 }
 
