@@ -25,7 +25,7 @@ public:
         : dir_(BenchDirectory() + QStringLiteral("/periodend-XXXXXX")), shape_(shape)
     {
         path_ = dir_.filePath(QStringLiteral("ledger.mdb"));
-        CopyFileSynced(EnsureLedger(shape), path_);
+        CopyFileSynced(EnsureLedger(shape), ClaimPath(path_));
         db_ = Database::open(path_, key());
     }
     const std::shared_ptr<Database> &db() const { return db_; }

@@ -25,7 +25,7 @@ public:
     explicit LedgerCopy(const LedgerShape &shape) : dir_(BenchDirectory() + QStringLiteral("/posting-XXXXXX"))
     {
         const QString path = dir_.filePath(QStringLiteral("ledger.mdb"));
-        CopyFileSynced(EnsureLedger(shape), path);
+        CopyFileSynced(EnsureLedger(shape), ClaimPath(path));
         db_ = Database::open(path, shape.encrypted ? BenchPassword() : QString());
     }
     const std::shared_ptr<Database> &db() const { return db_; }

@@ -156,12 +156,13 @@ AccountList *Tarvo::Picker() const
     return accountList_;
 }
 
-bool Tarvo::WithLedgerReleased(const std::function<void(const QString &path)> &work)
+bool Tarvo::WithLedgerReleased(const std::function<void(const QString &path)> &work, AfterWork after)
 {
     const QString path = Settings::CurrentDatabase();
     DetachLedger();
     const bool done = RunCommand([&] { work(path); });
-    AttachLedger();
+    if (after == AfterWork::Attach)
+        AttachLedger();
     return done;
 }
 

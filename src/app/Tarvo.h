@@ -62,9 +62,11 @@ public:
 
     // Runs work that copies, replaces or rewrites the ledger file: every record object of the
     // program is released first (the entry session's, the description console's) and the
-    // ledger attached again afterwards, whatever happened. work gets the ledger's path; its
-    // refusals and engine errors are shown as the one message. Whether it ran to its end.
-    bool WithLedgerReleased(const std::function<void(const QString &path)> &work);
+    // ledger attached again afterwards, whatever happened (unless the command leaves it
+    // detached). work gets the ledger's path; its refusals and engine errors are shown as the
+    // one message. Whether it ran to its end.
+    enum class AfterWork { Attach, StayDetached };
+    bool WithLedgerReleased(const std::function<void(const QString &path)> &work, AfterWork after = AfterWork::Attach);
     // A voucher in progress is given up only after "Are you sure?"; true when there was none
     // or the user agreed (the voucher is then cleared).
     bool ReleaseVoucherInProgress();
@@ -120,6 +122,9 @@ private:
     void ReconcileCommand();
     void CloseYearCommand();
     void MergeCommand();
+    void BackupCommand();
+    void CompactCommand();
+    void PasswordCommand();
 
     void createMenus();
     void createToolbar();

@@ -79,7 +79,7 @@ void Tarvo::createMenus()
 {
     QMenu *file = addMenu(nullptr, "mnuFile", QStringLiteral("&File"), 0);
     QAction *open = addEntry(file, "mnuFileOpen", QStringLiteral("&Open Ledger..."), 500);
-    addEntry(file, "mnuFileBackup", QStringLiteral("&Back Up..."), 6100);
+    QAction *backUp = addEntry(file, "mnuFileBackup", QStringLiteral("&Back Up..."), 6100);
     file->addSeparator();
     QAction *accounts = addEntry(file, "mnuFileAccounts", QStringLiteral("&Accounts..."), 3000);
     QAction *reports = addEntry(file, "mnuFileReports", QStringLiteral("&Reports..."), 4000);
@@ -87,14 +87,14 @@ void Tarvo::createMenus()
     file->addSeparator();
     QMenu *setup = addMenu(file, "mnuFileSetup", QStringLiteral("&Setup"), 100);
     QAction *newLedger = addEntry(setup, "mnuFileSetupNewLedger", QStringLiteral("New &Ledger..."), 400);
-    addEntry(setup, "mnuFileSetupCompact", QStringLiteral("Co&mpact Ledger"), 6300);
+    QAction *compact = addEntry(setup, "mnuFileSetupCompact", QStringLiteral("Co&mpact Ledger"), 6300);
     QMenu *database = addMenu(setup, "mnuSetupDatabase", QStringLiteral("Manage Data&base"), 0);
     QAction *merge = addEntry(database, "mnuFileSetupDatabaseMerge", QStringLiteral("&Merge Database File..."), 5100);
     QAction *closeYear =
         addEntry(database, "mnuFileSetupDatabaseExtract", QStringLiteral("&Close Year To Database File..."), 5000);
     setup->addSeparator();
     QAction *lookupList = addEntry(setup, "mnuSetupLookupList", QStringLiteral("Edit A&uto Complete  List..."), 6500);
-    addEntry(setup, "mnuSetupPassword", QStringLiteral("Set Pass&word..."), 6200);
+    QAction *password = addEntry(setup, "mnuSetupPassword", QStringLiteral("Set Pass&word..."), 6200);
     QAction *printer = addEntry(setup, "mnuFileSetupPrinter", QStringLiteral("Select &Printer..."), 300);
     QAction *categories = addEntry(setup, "mnuFileSetupCategories", QStringLiteral("Define &Categories..."), 2000);
     QAction *defaults = addEntry(setup, "mnuFileSetupDefaults", QStringLiteral("Set &Defaults..."), 110);
@@ -153,6 +153,9 @@ void Tarvo::createMenus()
     AddCommand(reconcile, A::Ready, [this] { ReconcileCommand(); });
     AddCommand(merge, A::Ready, [this] { MergeCommand(); });
     AddCommand(closeYear, A::Ready, [this] { CloseYearCommand(); });
+    AddCommand(backUp, A::Ready, [this] { BackupCommand(); });
+    AddCommand(compact, A::Ready, [this] { CompactCommand(); });
+    AddCommand(password, A::Ready, [this] { PasswordCommand(); });
     AddCommand(lookupList, A::AutoComplete, [this] { LookupListCommand(); });
     AddCommand(largeScreens, A::Always, [this, largeScreens] { ToggleSetting(largeScreens, "BigScreen"); });
     AddCommand(altPosting, A::Always, [this, altPosting] { ToggleSetting(altPosting, "AltPosting"); });

@@ -27,10 +27,19 @@ FileDialogFunction DefaultOpenFileDialog()
 FileDialogFunction DefaultSaveFileDialog()
 {
     return [](QWidget *parent, const QString &title, const QString &filter) {
+        return DefaultSaveAsDialog()(parent, title, filter, QString());
+    };
+}
+
+SaveAsDialogFunction DefaultSaveAsDialog()
+{
+    return [](QWidget *parent, const QString &title, const QString &filter, const QString &proposed) {
         QFileDialog dialog(parent, title, QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(firstSuffix(filter));
+        if (!proposed.isEmpty())
+            dialog.selectFile(proposed);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
@@ -46,6 +55,12 @@ FileDialogFunction &OpenFileDialog()
 FileDialogFunction &SaveFileDialog()
 {
     static FileDialogFunction dialog = DefaultSaveFileDialog();
+    return dialog;
+}
+
+SaveAsDialogFunction &SaveAsDialog()
+{
+    static SaveAsDialogFunction dialog = DefaultSaveAsDialog();
     return dialog;
 }
 

@@ -21,6 +21,12 @@ FileDialogFunction DefaultOpenFileDialog();
 // filter's first one.
 FileDialogFunction DefaultSaveFileDialog();
 
+// The save dialog opened on a proposed file (its folder, and its name in the name box).
+using SaveAsDialogFunction =
+    std::function<QString(QWidget *parent, const QString &title, const QString &filter, const QString &proposed)>;
+SaveAsDialogFunction &SaveAsDialog();
+SaveAsDialogFunction DefaultSaveAsDialog();
+
 // The ledger file filter of both dialogs.
 inline const QString LedgerFileFilter = QStringLiteral("Database Files (*.mdb)");
 

@@ -522,7 +522,7 @@ TEST_F(LedgerWindow, ACommandThatNeedsTheFileRunsWithTheLedgerReleased)
     entry("mnuSetupAutoComplete")->trigger();
     entry("mnuSetupLookupList")->trigger(); // the console holds the file too
     int runs = 0;
-    QAction *backUp = entry("mnuFileBackup");
+    auto *backUp = new QAction(window.get());
     window->AddCommand(backUp, Tarvo::Availability::Ready, [&] {
         ++runs;
         EXPECT_TRUE(window->WithLedgerReleased([&](const QString &path) {
