@@ -30,12 +30,14 @@ protected:
     const QString cli = ProgramPath(QStringLiteral("tarvo-cli"));
     QString path = env.file(QStringLiteral("Shop.mdb"));
     std::int64_t lines = 0;
+    std::int64_t vouchers = 0;
 
     void SetUp() override
     {
         ASSERT_EQ(Cli({"demo", path}).exitCode, 0);
         ASSERT_EQ(Cli({"password", path}, {{"TARVO_NEW_PASSWORD", Password}}).exitCode, 0);
         lines = sound(path);
+        vouchers = CheckLedgerIntegrity(*OpenLedgerFile(path, Password)).vouchers;
     }
     QString folder(const QString &name) const
     {
@@ -102,11 +104,11 @@ TEST_F(FileFaults, CompactOnAFullDisk)
                             .arg(cli, disk));
     if (r.exitCode == SkipCode)
         GTEST_SKIP() << r.err.toStdString();
-    EXPECT_EQ(
-        r.out,
-        (QStringList{"compact 1",
-                     QStringLiteral("The ledger is sound: %1 lines in 274 vouchers, and the books balance.").arg(lines),
-                     "check 0", "Shop.mdb", "fill"}));
+    EXPECT_EQ(r.out, (QStringList{"compact 1",
+                                  QStringLiteral("The ledger is sound: %1 lines in %2 vouchers, and the books balance.")
+                                      .arg(lines)
+                                      .arg(vouchers),
+                                  "check 0", "Shop.mdb", "fill"}));
     EXPECT_EQ(r.err, "Disk is full. Can't compact\n");
 }
 
