@@ -2,6 +2,9 @@
 // tarvo-cli close, merge and reconcile: the period-end commands, through the same core code as
 // the windows.
 #include "app/cli/Cli.h"
+#include "interchange/BankStatement.h"
+#include "interchange/Csv.h"
+#include "interchange/StatementMatch.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
@@ -140,6 +143,78 @@ QSet<int> lineIds(const CliArgs &args, const QString &option)
     return ids;
 }
 
+// The mapping of a CSV statement: --columns (with --date-format and --decimal-comma), else the
+// one the window remembers for the account, else the file's own header row.
+std::optional<StatementColumns> statementColumns(const CliArgs &args, const QString &ledger, int account)
+{
+    std::optional<StatementColumns> columns;
+    if (args.has(QStringLiteral("columns")))
+        columns = StatementColumns::FromRoles(args.value(QStringLiteral("columns")));
+    else
+        columns = RememberedColumns(ledger, account);
+    if (!columns)
+        return std::nullopt;
+    if (args.has(QStringLiteral("date-format"))) {
+        const auto order = DateOrderNamed(args.value(QStringLiteral("date-format")));
+        if (!order)
+            throw CliError(QStringLiteral("--date-format: dmy, mdy or iso, not ") +
+                           args.value(QStringLiteral("date-format")));
+        columns->Dates = *order;
+    }
+    if (args.has(QStringLiteral("decimal-comma")))
+        columns->DecimalComma = true;
+    return columns;
+}
+
+void reconcileStatement(const CliArgs &args, Reconciliation &reconciliation, const QString &ledger)
+{
+    const QString path = args.value(QStringLiteral("statement"));
+    std::vector<StatementLine> lines;
+    try {
+        std::optional<StatementColumns> columns = statementColumns(args, ledger, reconciliation.Account());
+        if (!columns && !IsOfxFile(path)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                columns = ColumnsFromHeader(DecodeText(file.readAll()));
+                if (columns && args.has(QStringLiteral("date-format")))
+                    columns->Dates = *DateOrderNamed(args.value(QStringLiteral("date-format")));
+                if (columns && args.has(QStringLiteral("decimal-comma")))
+                    columns->DecimalComma = true;
+            }
+            if (!columns)
+                throw CliError(QStringLiteral("--statement: give --columns for %1 (for example "
+                                              "date,amount,check,description)")
+                                   .arg(path));
+        }
+        lines = ReadStatementFile(path, columns);
+    } catch (const StatementError &e) {
+        throw CliError(QStringLiteral("--statement: ") + e.text());
+    }
+    const MatchResult result = TickStatement(reconciliation, lines);
+    const auto lineText = [&](std::size_t index) {
+        const StatementLine &line = lines[index];
+        return QStringList{QString::number(line.Line), line.Date.toString(Qt::ISODate),
+                           QString::fromStdString(line.Amount.toPlain(2)), oneLine(line.Check),
+                           oneLine(line.Description)}
+            .join(QLatin1Char('\t'));
+    };
+    for (const StatementMatch &match : result.Matches) {
+        const ReconcileRow *row = reconciliation.Row(match.Row);
+        Out(QStringLiteral("matched\t") + lineText(match.Line) +
+            QStringLiteral("\tline %1\t%2\t%3\tvoucher %4")
+                .arg(row->ID)
+                .arg(row->Date.toString(Qt::ISODate), oneLine(row->Folio))
+                .arg(row->Voucher));
+    }
+    for (const std::size_t index : result.Unmatched)
+        Out(QStringLiteral("unmatched\t") + lineText(index));
+    Out(QStringLiteral("%1 of %2 statement lines matched").arg(result.Matches.size()).arg(lines.size()));
+    if (args.has(QStringLiteral("apply"))) {
+        reconciliation.Save();
+        Out(QStringLiteral("the matched lines are marked cleared"));
+    }
+}
+
 int runReconcile(const CliArgs &args)
 {
     if (!args.has(QStringLiteral("account")))
@@ -162,6 +237,17 @@ int runReconcile(const CliArgs &args)
     Reconciliation reconciliation(db);
     reconciliation.SelectAccount(account);
     reconciliation.SetShowAll(true);
+    if (args.has(QStringLiteral("statement"))) {
+        if (args.has(QStringLiteral("clear")) || args.has(QStringLiteral("unclear")))
+            throw CliError(QStringLiteral("reconcile: --statement goes without --clear and --unclear"));
+        reconciliation.SetShowAll(false);
+        reconcileStatement(args, reconciliation, path);
+        Out(QStringLiteral("Statement Balance\t") + ReconcileBalanceText(reconciliation.StatementBalance()));
+        Out(QStringLiteral("Account Balance\t") + ReconcileBalanceText(reconciliation.AccountBalance()));
+        return 0;
+    }
+    if (args.has(QStringLiteral("apply")))
+        throw CliError(QStringLiteral("reconcile: --apply goes with --statement"));
     const QSet<int> clear = lineIds(args, QStringLiteral("clear"));
     const QSet<int> unclear = lineIds(args, QStringLiteral("unclear"));
     if (clear.intersects(unclear))
@@ -205,11 +291,16 @@ const CliCommand mergeCommand{
     &runMerge};
 const CliCommand reconcileCommand{
     "reconcile",
-    "reconcile FILE --account N [--clear ID ...] [--unclear ID ...]",
+    "reconcile FILE --account N [--clear ID ...] [--unclear ID ...]\n"
+    "  reconcile FILE --account N --statement STATEMENT.ofx|STATEMENT.csv [--columns date,amount,check,description] "
+    "[--date-format dmy|mdy|iso] [--decimal-comma] [--apply]",
     "without --clear or --unclear list the lines of reconcilable account N, tab-separated: ID, date, folio, voucher, "
-    "amount (negative a debit), cleared or uncleared, description; with them mark those lines cleared or not. Then "
-    "print the statement balance (the cleared lines) and the account balance, signs turned as the window shows them",
-    {},
+    "amount (negative a debit), cleared or uncleared, description; with them mark those lines cleared or not. With "
+    "--statement match a bank statement (OFX/QFX, or CSV whose columns --columns names in order: date, amount or "
+    "debit and credit, check, description, skip) against the uncleared lines and list the matches and the lines "
+    "that matched nothing; --apply marks the matched lines cleared. Then print the statement balance (the cleared "
+    "lines) and the account balance, signs turned as the window shows them",
+    {"decimal-comma", "apply"},
     &runReconcile};
 
 } // namespace
