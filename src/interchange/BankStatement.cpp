@@ -344,13 +344,24 @@ std::vector<StatementLine> ReadCsvStatement(const QString &text, const Statement
     std::vector<StatementLine> lines;
     const std::vector<CsvRecord> records = ReadCsv(text, GuessSeparator(text));
     bool first = true;
+    const int dateColumn = static_cast<int>(columns.Roles.indexOf(ColumnRole::Date));
     for (const CsvRecord &record : records) {
         StatementLine line;
         line.Line = record.Line;
+        const QString dateText = dateColumn < record.Fields.size() ? record.Fields[dateColumn].trimmed() : QString();
+        line.Date = readDate(dateText, columns.Dates);
+        if (!line.Date.isValid()) {
+            // The first row may name the columns.
+            if (first) {
+                first = false;
+                continue;
+            }
+            throw StatementError(QStringLiteral("line %1: \"%2\" is not a date (%3)")
+                                     .arg(record.Line)
+                                     .arg(dateText, DateOrderName(columns.Dates)));
+        }
         QStringList description;
         std::optional<Currency> amount, debit, credit;
-        bool dateRead = false;
-        QString dateText;
         for (qsizetype i = 0; i < columns.Roles.size(); ++i) {
             const QString field = i < record.Fields.size() ? record.Fields[i].trimmed() : QString();
             const auto figure = [&](const char *what) -> std::optional<Currency> {
@@ -365,25 +376,15 @@ std::vector<StatementLine> ReadCsvStatement(const QString &text, const Statement
             };
             switch (columns.Roles[i]) {
             case ColumnRole::Skip:
-                break;
             case ColumnRole::Date:
-                dateText = field;
-                line.Date = readDate(field, columns.Dates);
-                dateRead = line.Date.isValid();
                 break;
             case ColumnRole::Amount:
-                if (!dateRead && first)
-                    break; // a header row
                 amount = figure("amount");
                 break;
             case ColumnRole::Debit:
-                if (!dateRead && first)
-                    break;
                 debit = figure("debit");
                 break;
             case ColumnRole::Credit:
-                if (!dateRead && first)
-                    break;
                 credit = figure("credit");
                 break;
             case ColumnRole::Check:
@@ -394,18 +395,6 @@ std::vector<StatementLine> ReadCsvStatement(const QString &text, const Statement
                     description << plainText(field);
                 break;
             }
-        }
-        const int dateColumn = static_cast<int>(columns.Roles.indexOf(ColumnRole::Date));
-        if (!line.Date.isValid()) {
-            // The first row may name the columns.
-            if (first) {
-                first = false;
-                continue;
-            }
-            throw StatementError(
-                QStringLiteral("line %1: \"%2\" is not a date (%3)")
-                    .arg(record.Line)
-                    .arg(dateColumn < record.Fields.size() ? dateText : QString(), DateOrderName(columns.Dates)));
         }
         first = false;
         if (amount)

@@ -223,8 +223,10 @@ ExportSummary exportLedger(Database &db, const ExportOptions &options, Sink &sin
 {
     ExportSummary summary;
     LedgerWriter writer(db, sink);
-    sink.add(
-        QStringLiteral("; %1\n\ntag voucher\n\n").arg(headerText(ControlCore(db.shared_from_this()).CompanyName())));
+    const QString company = headerText(ControlCore(db.shared_from_this()).CompanyName());
+    if (!company.isEmpty())
+        sink.add(QStringLiteral("; ") + company + QStringLiteral("\n\n"));
+    sink.add(QStringLiteral("tag voucher\n\n"));
     // Every account of the chart is declared, in number order, so strict readers know them all.
     {
         Statement s = db.prepare(QStringLiteral("SELECT ID FROM Accounts ORDER BY Number, ID"));

@@ -2,7 +2,6 @@
 #include "interchange/StatementColumnsDialog.h"
 
 #include "interchange/BankStatement.h"
-
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
