@@ -12,8 +12,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tarvo {
 
@@ -79,9 +81,19 @@ StatementColumnsDialog::StatementColumnsDialog(const std::vector<QStringList> &p
         }
     }
     PreviewGrid->resizeColumnsToContents();
-    for (int column = 0; column < width; ++column)
+    PreviewGrid->resizeRowsToContents();
+    // Wide enough for every column and tall enough for every row shown, within reason.
+    int gridWidth = PreviewGrid->frameWidth() * 2 + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int column = 0; column < width; ++column) {
         PreviewGrid->setColumnWidth(column, std::max(PreviewGrid->columnWidth(column), TwipsToPixels(1900, this)));
-    PreviewGrid->setMinimumSize(TwipsToPixels(9000, this), TwipsToPixels(3000, this));
+        gridWidth += PreviewGrid->columnWidth(column);
+    }
+    int gridHeight = PreviewGrid->frameWidth() * 2 + PreviewGrid->horizontalHeader()->sizeHint().height() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int row = 0; row < PreviewGrid->rowCount(); ++row)
+        gridHeight += PreviewGrid->rowHeight(row);
+    PreviewGrid->setMinimumSize(std::clamp(gridWidth, TwipsToPixels(9000, this), TwipsToPixels(15000, this)),
+                                std::clamp(gridHeight, TwipsToPixels(2000, this), TwipsToPixels(5000, this)));
 
     DateFormatBox = Named(new QComboBox(this), "DateFormatBox");
     DateFormatBox->addItem(QStringLiteral("Day/Month/Year"), static_cast<int>(DateOrder::DayMonthYear));

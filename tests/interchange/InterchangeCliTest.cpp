@@ -15,10 +15,7 @@ protected:
     void SetUp() override
     {
         InterchangeTest::SetUp();
-        line(bank, QDate(2026, 2, 2), "-500.00", QStringLiteral("DEPOSIT"), false, 1, QStringLiteral("Deposit"));
-        line(sales, QDate(2026, 2, 2), "500.00", QStringLiteral("DEPOSIT"), false, 1, QStringLiteral("Deposit"));
-        line(bank, QDate(2026, 2, 6), "120.00", QStringLiteral("1002"), false, 2, QStringLiteral("Check"));
-        line(supplies, QDate(2026, 2, 6), "-120.00", QStringLiteral("1002"), false, 2, QStringLiteral("Check"));
+        depositAndCheck();
     }
 
     QString write(const char *name, const QString &text)

@@ -54,6 +54,14 @@ int InterchangeTest::line(int account, const QDate &date, const char *amount, co
     return transactions.ID();
 }
 
+void InterchangeTest::depositAndCheck()
+{
+    line(bank, QDate(2026, 2, 2), "-500.00", QStringLiteral("DEPOSIT"), false, 1, QStringLiteral("Deposit"));
+    line(sales, QDate(2026, 2, 2), "500.00", QStringLiteral("DEPOSIT"), false, 1, QStringLiteral("Deposit"));
+    line(bank, QDate(2026, 2, 6), "120.00", QStringLiteral("1002"), false, 2, QStringLiteral("Check"));
+    line(supplies, QDate(2026, 2, 6), "-120.00", QStringLiteral("1002"), false, 2, QStringLiteral("Check"));
+}
+
 QStringList InterchangeTest::lines()
 {
     QStringList out;

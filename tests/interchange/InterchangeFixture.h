@@ -28,6 +28,8 @@ protected:
     // One stored line (the voucher number goes up by one with each call unless given).
     int line(int account, const QDate &date, const char *amount, const QString &folio = QString(), bool cleared = false,
              int voucher = 0, const QString &description = QStringLiteral("Line"));
+    // Voucher 1: a deposit of 500.00 on 2 February; voucher 2: check 1002 of 120.00 on 6 February.
+    void depositAndCheck();
     // Every line as "voucher date folio description account amount cleared prior", in ID order.
     QStringList lines();
 

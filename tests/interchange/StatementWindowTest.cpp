@@ -5,7 +5,9 @@
 #include "ledger/IO.h"
 #include "periodend/Reconcile.h"
 #include "shell/FileDialogs.h"
+#include "shell/Settings.h"
 #include "support/ModalHelper.h"
+#include "support/WidgetProbe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,13 +20,6 @@ using namespace tarvo;
 using namespace tarvo::test;
 
 namespace {
-
-template <typename T = QWidget> T *child(const QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
 
 QStringList itemsOf(const QTreeWidget *list, int columns, bool ticks)
 {
@@ -46,10 +41,7 @@ protected:
     void SetUp() override
     {
         InterchangeTest::SetUp();
-        line(bank, QDate(2026, 2, 2), "-500.00", QStringLiteral("DEPOSIT"), false, 1, QStringLiteral("Deposit"));
-        line(sales, QDate(2026, 2, 2), "500.00", QStringLiteral("DEPOSIT"), false, 1, QStringLiteral("Deposit"));
-        line(bank, QDate(2026, 2, 6), "120.00", QStringLiteral("1002"), false, 2, QStringLiteral("Check"));
-        line(supplies, QDate(2026, 2, 6), "-120.00", QStringLiteral("1002"), false, 2, QStringLiteral("Check"));
+        depositAndCheck();
         line(bank, QDate(2026, 1, 20), "9.00", QStringLiteral("1001"), false, 3, QStringLiteral("Old check"));
         line(supplies, QDate(2026, 1, 20), "-9.00", QStringLiteral("1001"), false, 3, QStringLiteral("Old check"));
         picker = std::make_unique<AccountList>();
@@ -61,13 +53,13 @@ protected:
         OpenFileDialog() = DefaultOpenFileDialog();
         InterchangeTest::TearDown();
     }
-    QStringList transactions() const { return itemsOf(child<QTreeWidget>(window.get(), "LV"), 6, true); }
-    QStringList unmatched() const { return itemsOf(child<QTreeWidget>(window.get(), "UnmatchedList"), 4, false); }
-    QString statementBalance() const { return child<QLabel>(window.get(), "StatementBalanceBox")->text(); }
+    QStringList transactions() const { return itemsOf(Child<QTreeWidget>(window.get(), "LV"), 6, true); }
+    QStringList unmatched() const { return itemsOf(Child<QTreeWidget>(window.get(), "UnmatchedList"), 4, false); }
+    QString statementBalance() const { return Child<QLabel>(window.get(), "StatementBalanceBox")->text(); }
     void importFile(const QString &file)
     {
         OpenFileDialog() = [file](QWidget *, const QString &, const QString &) { return file; };
-        child<QPushButton>(window.get(), "ImportButton")->click();
+        Child<QPushButton>(window.get(), "ImportButton")->click();
     }
 
     std::unique_ptr<AccountList> picker;
@@ -78,25 +70,26 @@ protected:
 // posted at once against an account from the picker, its new line ticked; OK writes the ticks.
 TEST_F(StatementWindow, TicksTheMatchesAndPostsAnUnmatchedLine)
 {
-    EXPECT_FALSE(child(window.get(), "UnmatchedFrame")->isVisible());
+    EXPECT_FALSE(Child(window.get(), "UnmatchedFrame")->isVisible());
     importFile(DataFile("bank.ofx"));
     EXPECT_EQ(transactions(), (QStringList{QStringLiteral("[ ]|1001|1/20/26|9.00||Old check|3"),
                                            QStringLiteral("[x]|DEPOSIT|2/2/26||500.00|Deposit|1"),
                                            QStringLiteral("[x]|1002|2/6/26|120.00||Check|2")}));
     EXPECT_EQ(statementBalance(), QStringLiteral("380.00"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Cleared = 1")), 0);
-    EXPECT_TRUE(child(window.get(), "UnmatchedFrame")->isVisible());
+    EXPECT_TRUE(Child(window.get(), "UnmatchedFrame")->isVisible());
     ASSERT_EQ(unmatched().size(), 6);
     EXPECT_EQ(unmatched()[4], QStringLiteral("2/15/26||(33.33)|Monthly fee"));
+    KeepPicture(window.get(), "reconcile-statement");
 
-    auto *list = child<QTreeWidget>(window.get(), "UnmatchedList");
+    auto *list = Child<QTreeWidget>(window.get(), "UnmatchedList");
     list->setCurrentItem(list->topLevelItem(4));
     WhenModalShows([this](QWidget *modal) {
         ASSERT_EQ(modal, picker.get());
         picker->SetAccount(supplies);
-        child<QPushButton>(modal, "OKButton")->click();
+        Child<QPushButton>(modal, "OKButton")->click();
     });
-    child<QPushButton>(window.get(), "PostLineButton")->click();
+    Child<QPushButton>(window.get(), "PostLineButton")->click();
     EXPECT_EQ(unmatched().size(), 5);
     EXPECT_FALSE(unmatched().contains(QStringLiteral("2/15/26||(33.33)|Monthly fee")));
     EXPECT_TRUE(window->Posted());
@@ -106,7 +99,7 @@ TEST_F(StatementWindow, TicksTheMatchesAndPostsAnUnmatchedLine)
                                            QStringLiteral("[x]||2/15/26|33.33||Monthly fee|4")}));
     EXPECT_EQ(statementBalance(), QStringLiteral("346.67"));
 
-    child<QPushButton>(window.get(), "OKButton")->click();
+    Child<QPushButton>(window.get(), "OKButton")->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Transactions WHERE Cleared = 1")), 3);
     EXPECT_EQ(transactions(), QStringList{QStringLiteral("[ ]|1001|1/20/26|9.00||Old check|3")});
 }
@@ -114,30 +107,36 @@ TEST_F(StatementWindow, TicksTheMatchesAndPostsAnUnmatchedLine)
 // A CSV statement asks what its columns hold and keeps the answer for the account.
 TEST_F(StatementWindow, ACsvStatementIsMappedOnceAndRemembered)
 {
+    // In the large-screen layout.
+    Settings::Save(Settings::SettingsSection, QStringLiteral("BigScreen"), QStringLiteral("True"));
+    window = std::make_unique<Reconcile>(nullptr, picker.get());
+    window->show();
     WhenModalShows([](QWidget *modal) {
+        KeepPicture(modal, "statement-columns");
         EXPECT_EQ(modal->windowTitle(), QStringLiteral("Statement Columns"));
         const char *roles[] = {"Date", "Description", "Check Number", "Amount"};
         for (int c = 0; c < 4; ++c) {
-            auto *box = child<QComboBox>(modal, QStringLiteral("RoleBox%1").arg(c).toLatin1().constData());
+            auto *box = Child<QComboBox>(modal, QStringLiteral("RoleBox%1").arg(c).toLatin1().constData());
             box->setCurrentIndex(box->findText(QLatin1String(roles[c])));
         }
-        auto *dates = child<QComboBox>(modal, "DateFormatBox");
+        auto *dates = Child<QComboBox>(modal, "DateFormatBox");
         dates->setCurrentIndex(dates->findText(QStringLiteral("Day/Month/Year")));
-        child<QCheckBox>(modal, "DecimalCommaCheck")->setChecked(true);
-        child<QPushButton>(modal, "OKButton")->click();
+        Child<QCheckBox>(modal, "DecimalCommaCheck")->setChecked(true);
+        Child<QPushButton>(modal, "OKButton")->click();
     });
     importFile(DataFile("bank.csv"));
     EXPECT_EQ(statementBalance(), QStringLiteral("380.00"));
     EXPECT_EQ(unmatched().size(), 6);
+    KeepPicture(window.get(), "reconcile-statement-large");
     const auto remembered = RememberedColumns(path, bank);
     ASSERT_TRUE(remembered);
     EXPECT_EQ(remembered->ToText(), QStringLiteral("date,description,check,amount;dmy;comma"));
 
     // The next time the dialog starts from it.
     WhenModalShows([](QWidget *modal) {
-        EXPECT_EQ(child<QComboBox>(modal, "RoleBox3")->currentText(), QStringLiteral("Amount"));
-        EXPECT_TRUE(child<QCheckBox>(modal, "DecimalCommaCheck")->isChecked());
-        child<QPushButton>(modal, "CancelButton")->click();
+        EXPECT_EQ(Child<QComboBox>(modal, "RoleBox3")->currentText(), QStringLiteral("Amount"));
+        EXPECT_TRUE(Child<QCheckBox>(modal, "DecimalCommaCheck")->isChecked());
+        Child<QPushButton>(modal, "CancelButton")->click();
     });
     importFile(DataFile("bank.csv"));
 }
