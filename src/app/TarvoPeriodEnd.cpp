@@ -24,8 +24,10 @@ void Tarvo::ReconcileCommand()
         window.exec();
         posted = window.Posted();
     });
-    if (posted)
+    if (posted) {
         form_->ShowLedgerFigures();
+        UpdateCommands();
+    }
 }
 
 // Both change the ledger's lines under the window: what it shows of them is read afresh

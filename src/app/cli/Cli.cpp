@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/Cli.h"
 
+#include "ledger/ControlCore.h"
+#include "ledger/IO.h"
 #include "ledger/Password.h"
+#include "ledger/Schema.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -91,6 +94,14 @@ bool SecretFromEnvironment(const char *name, QString *value)
         return false;
     *value = qEnvironmentVariable(name);
     return true;
+}
+
+std::shared_ptr<Database> OpenCurrentLedger(const QString &path)
+{
+    auto db = OpenLedger(path);
+    if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
+        throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
+    return db;
 }
 
 void Out(const QString &line)

@@ -9,8 +9,13 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+namespace tarvo {
+class Database;
+}
 
 namespace tarvo::cli {
 
@@ -60,6 +65,10 @@ const std::vector<const CliCommand *> &Commands();
 
 // The secret in an environment variable, if it is set (it may be set to empty).
 bool SecretFromEnvironment(const char *name, QString *value);
+
+// Opens the ledger at path (OpenLedger: the password, the checks); nullptr when OpenLedger
+// refused it (it has said why). An older version's ledger is refused: upgrade it first.
+std::shared_ptr<Database> OpenCurrentLedger(const QString &path);
 
 // Writes a line to stdout.
 void Out(const QString &line);

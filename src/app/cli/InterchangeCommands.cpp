@@ -5,11 +5,9 @@
 #include "interchange/BooksExport.h"
 #include "interchange/Csv.h"
 #include "interchange/VoucherImport.h"
-#include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
-#include "ledger/Schema.h"
 #include "reports/PainterSurface.h"
 
 #include <QFile>
@@ -22,14 +20,6 @@ namespace {
 
 // OpenLedger has already said why on stderr.
 constexpr int AlreadyReported = 1;
-
-std::shared_ptr<Database> openCurrent(const QString &path)
-{
-    auto db = OpenLedger(path);
-    if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
-        throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
-    return db;
-}
 
 int runExport(const CliArgs &args)
 {
@@ -52,7 +42,7 @@ int runExport(const CliArgs &args)
         if (QFileInfo::exists(output) && !args.has(QStringLiteral("force")))
             throw CliError(output + QStringLiteral(" already exists (--force replaces it)"));
     }
-    const auto db = openCurrent(args.ledgerPath());
+    const auto db = OpenCurrentLedger(args.ledgerPath());
     if (!db)
         return AlreadyReported;
     try {
@@ -91,7 +81,7 @@ int runImport(const CliArgs &args)
     const QString text = DecodeText(file.readAll());
     CliArgs ledger = args;
     ledger.positional.removeLast();
-    const auto db = openCurrent(ledger.ledgerPath());
+    const auto db = OpenCurrentLedger(ledger.ledgerPath());
     if (!db)
         return AlreadyReported;
     const bool dryRun = args.has(QStringLiteral("dry-run"));

@@ -12,7 +12,6 @@
 #include "ledger/IO.h"
 #include "ledger/Password.h"
 #include "ledger/RecordSet.h"
-#include "ledger/Schema.h"
 #include "periodend/CloseYear.h"
 #include "periodend/MergeLedger.h"
 #include "periodend/Reconciliation.h"
@@ -31,14 +30,6 @@ namespace {
 // OpenLedger, the core and the terminal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openLedger(const QString &path)
-{
-    auto db = OpenLedger(path);
-    if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
-        throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
-    return db;
-}
-
 // One line on a terminal, written over as the work goes on; nothing when stderr is not one.
 Progress terminalProgress()
 {
@@ -56,7 +47,7 @@ Progress terminalProgress()
 int runClose(const CliArgs &args)
 {
     const QString path = args.ledgerPath();
-    const auto db = openLedger(path);
+    const auto db = OpenCurrentLedger(path);
     if (!db)
         return AlreadyReported;
     if (ControlCore(db).PLAccount() < 1)
@@ -105,7 +96,7 @@ int runMerge(const CliArgs &args)
         throw CliError(QStringLiteral("merge: expected FILE and EARLIER.mdb"));
     CliArgs working = args;
     working.positional.removeLast();
-    const auto db = openLedger(working.ledgerPath());
+    const auto db = OpenCurrentLedger(working.ledgerPath());
     if (!db)
         return AlreadyReported;
     const QString earlier = QFileInfo(args.positional[1]).absoluteFilePath();
@@ -220,7 +211,7 @@ int runReconcile(const CliArgs &args)
     if (!args.has(QStringLiteral("account")))
         throw CliError(QStringLiteral("reconcile: --account N is required"));
     const QString path = args.ledgerPath();
-    const auto db = openLedger(path);
+    const auto db = OpenCurrentLedger(path);
     if (!db)
         return AlreadyReported;
     const QString number = args.value(QStringLiteral("account")).trimmed();
