@@ -186,7 +186,10 @@ private:
         ImportRow row;
         row.Line = record.Line;
         const int line = record.Line;
-        if (yesNo(field(record, PriorColumn)).value_or(true))
+        const auto prior = yesNo(field(record, PriorColumn));
+        if (!prior)
+            throw ImportRefused(line, QStringLiteral("prior is yes or no, not \"%1\"").arg(field(record, PriorColumn)));
+        if (*prior)
             throw ImportRefused(line, QStringLiteral("a line brought forward by a closing (prior) can't be "
                                                      "imported"));
 

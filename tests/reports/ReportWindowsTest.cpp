@@ -71,7 +71,7 @@ TEST_F(PrinterSetup, ListsThePrintersAndThePdfEntryButNeverTheRenderingSubsystem
     EXPECT_EQ(test::MarkedEntries(fonts()), QStringList({"DejaVu Sans"}));
     EXPECT_TRUE(test::ListEntries(fonts()).contains("DejaVu Serif"));
     EXPECT_EQ(limit()->text(), "100");
-    KeepPicture(window.get(), "printer-setup");
+    tarvo::test::KeepPicture(window.get(), "printer-setup");
 }
 
 TEST_F(PrinterSetup, OkSavesTheChoicesAndPutsThemInForce)
@@ -221,7 +221,7 @@ TEST_F(ReportsWindow, OffersTheOpenYearsAndTodaysMonth)
     EXPECT_EQ(test::MarkedEntries(years()), QStringList({"2026"}));
     EXPECT_EQ(test::ListEntries(months()), QStringList({"2026 - January", "2026 - February", "2026 - March"}));
     EXPECT_EQ(test::MarkedEntries(months()), QStringList({"2026 - March"}));
-    KeepPicture(window.get(), "reports");
+    tarvo::test::KeepPicture(window.get(), "reports");
     test::ClickEntry(years(), QStringLiteral("2025"));
     EXPECT_EQ(test::ListEntries(months()).size(), 12);
     EXPECT_EQ(test::MarkedEntries(months()), QStringList());
