@@ -337,7 +337,7 @@ void Tarvo::AccountsCommand()
 {
     // What stops the window opening is the one message.
     RunCommand([this] {
-        tarvo::Accounts window(this);
+        tarvo::Accounts window(this, accountList_, Print);
         window.exec();
     });
     if (accountList_)

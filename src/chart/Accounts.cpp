@@ -1,10 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/Accounts.h"
 
+#include "chart/AccountList.h"
+#include "chart/Years.h"
 #include "ledger/AccountCore.h"
 #include "ledger/CategoryCore.h"
+#include "ledger/ControlCore.h"
+#include "ledger/FiscalYears.h"
+#include "ledger/IO.h"
 #include "ledger/RecordSet.h"
 #include "ledger/Refusal.h"
+#include "reports/AccountListings.h"
+#include "reports/JournalReports.h"
+#include "reports/Preview.h"
+#include "reports/PrintCommand.h"
 #include "shell/GridUtil.h"
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
@@ -44,7 +53,8 @@ constexpr int DeleteKeepsAbove = 13; // rows kept in view above a deleted accoun
 
 } // namespace
 
-Accounts::Accounts(QWidget *parent) : QDialog(parent)
+Accounts::Accounts(QWidget *parent, AccountList *picker, const PrintSettings &options)
+    : QDialog(parent), Picker(picker), Options(options)
 {
     setObjectName(QStringLiteral("Accounts"));
     setWindowTitle(QStringLiteral("Accounts"));
@@ -98,24 +108,31 @@ void Accounts::createMenus()
     mnuViewMultiple =
         entry(mnuView, "mnuViewMultiple", QStringLiteral("Print &Multiple Account Details For This Year..."));
     mnuView->addSeparator();
-    QAction *otherYearsView =
+    mnuViewOtherYearsSingle =
         entry(mnuView, "mnuViewOtherYearsSingle", QStringLiteral("View This Account's Details For Other Years..."));
-    QAction *otherYearsPrint =
+    mnuPrintOtherYearsSingle =
         entry(mnuView, "mnuPrintOtherYearsSingle", QStringLiteral("Print This Account's Details For Other Years..."));
-    QAction *otherYearsMultiple = entry(mnuView, "mnuPrintOtherYearsMultiple",
-                                        QStringLiteral("Print Multiple Account Details For Other Years..."));
+    mnuPrintOtherYearsMultiple = entry(mnuView, "mnuPrintOtherYearsMultiple",
+                                       QStringLiteral("Print Multiple Account Details For Other Years..."));
 
-    // The listings, the account details and the other years come with the reports; until
-    // then their entries and buttons are there but unavailable.
-    for (QAction *later : {mnuFilePrintNumeric, mnuFilePrintAlphabetic, mnuViewView, mnuViewPrint, mnuViewMultiple,
-                           otherYearsView, otherYearsPrint, otherYearsMultiple})
-        later->setEnabled(false);
-    mnuView->menuAction()->setEnabled(false);
+    // Other years only when the ledger holds more than one.
+    int firstYear = 0, lastYear = 0;
+    const bool otherYears = FiscalYearSpan(firstYear, lastYear) >= 2;
+    for (QAction *other : {mnuViewOtherYearsSingle, mnuPrintOtherYearsSingle, mnuPrintOtherYearsMultiple})
+        other->setEnabled(otherYears);
 
     connect(mnuFileExit, &QAction::triggered, this, &Accounts::on_mnuFileExit_triggered);
     connect(mnuEditNew, &QAction::triggered, this, &Accounts::on_mnuEditNew_triggered);
     connect(mnuEditEdit, &QAction::triggered, this, &Accounts::on_mnuEditEdit_triggered);
     connect(mnuEditDelete, &QAction::triggered, this, &Accounts::on_mnuEditDelete_triggered);
+    connect(mnuFilePrintNumeric, &QAction::triggered, this, &Accounts::on_mnuFilePrintNumeric_triggered);
+    connect(mnuFilePrintAlphabetic, &QAction::triggered, this, &Accounts::on_mnuFilePrintAlphabetic_triggered);
+    connect(mnuViewView, &QAction::triggered, this, &Accounts::on_mnuViewView_triggered);
+    connect(mnuViewPrint, &QAction::triggered, this, &Accounts::on_mnuViewPrint_triggered);
+    connect(mnuViewMultiple, &QAction::triggered, this, &Accounts::on_mnuViewMultiple_triggered);
+    connect(mnuViewOtherYearsSingle, &QAction::triggered, this, &Accounts::on_mnuViewOtherYearsSingle_triggered);
+    connect(mnuPrintOtherYearsSingle, &QAction::triggered, this, &Accounts::on_mnuPrintOtherYearsSingle_triggered);
+    connect(mnuPrintOtherYearsMultiple, &QAction::triggered, this, &Accounts::on_mnuPrintOtherYearsMultiple_triggered);
 }
 
 void Accounts::createToolbar()
@@ -170,7 +187,7 @@ void Accounts::createControls()
 
     OnRowChosen(Grid, this, [this](int row) { on_Grid_clicked(row); });
     connect(Grid->horizontalHeader(), &QHeaderView::sectionPressed, this, &Accounts::on_Grid_headerPressed);
-    // A double click would show the account's details, which come with the reports.
+    // A double click shows the account's details.
     connect(Grid, &QTableWidget::cellDoubleClicked, mnuViewView, &QAction::trigger);
     connect(CategoryList, &QComboBox::activated, this, &Accounts::on_CategoryList_activated);
     connect(OKButton, &QPushButton::clicked, this, &Accounts::on_OKButton_clicked);
@@ -469,6 +486,145 @@ bool Accounts::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- listings and account details ----------------------------------------------------------
+
+bool Accounts::ReadyToReport()
+{
+    if (Account->Records() == 0)
+        return false;
+    if (Adding || Editing) {
+        Ding();
+        return false;
+    }
+    return true;
+}
+
+int Accounts::DetailAccount()
+{
+    if (!ReadyToReport() || !CheckSelection())
+        return 0;
+    Account->SetID(SelectedAccount);
+    if (Account->Master() || SelectedAccount == ControlCore().PLAccount()) {
+        Ding();
+        return 0;
+    }
+    return SelectedAccount;
+}
+
+ReportDates Accounts::ThisYear() const
+{
+    QDate last;
+    const QDate first = ControlCore().GetFYStart(last, 0);
+    return {first, first, last};
+}
+
+std::optional<ReportDates> Accounts::OtherYears()
+{
+    Years window(this);
+    window.exec();
+    if (!window.FirstDate().isValid())
+        return std::nullopt;
+    return ReportDates{window.FirstDate(), window.FirstDate(), window.LastDate()};
+}
+
+void Accounts::ViewDetails(int account, const ReportDates &dates)
+{
+    ShowPreview(Options, ReportChoice{ReportKind::AccountRecapitulation, dates, false, false, account}, this);
+}
+
+// One job, each account after the other.
+void Accounts::PrintDetails(const QList<int> &accounts, const ReportDates &dates)
+{
+    if (accounts.isEmpty())
+        return;
+    if (accounts.size() == 1) {
+        PrintReport(this, Options, ReportChoice{ReportKind::AccountRecapitulation, dates, false, false, accounts[0]});
+        return;
+    }
+    PrintDocument(this, Options, QStringLiteral("Account Details"),
+                  QStringLiteral("Account Details ") + dates.last.toString(Qt::ISODate) + QStringLiteral(".pdf"),
+                  [&](PrintJob &job) {
+                      const auto db = RequireLedger();
+                      for (int id : accounts)
+                          PrintAccountRecapitulation(job, db, id, dates.first, dates.last, false);
+                  });
+}
+
+// The picker with its select-all button for the time it is shown.
+QList<int> Accounts::PickAccounts()
+{
+    if (!Picker) {
+        Ding();
+        return {};
+    }
+    Picker->ShowSelectAll(true);
+    Picker->exec();
+    Picker->ShowSelectAll(false);
+    return Picker->SelectedAccounts();
+}
+
+void Accounts::PrintListing(ReportKind kind)
+{
+    if (!ReadyToReport())
+        return;
+    PrintReport(this, Options, ReportChoice{kind, {}, false, false, 0});
+}
+
+void Accounts::on_mnuFilePrintNumeric_triggered()
+{
+    PrintListing(ReportKind::NumericListing);
+}
+
+void Accounts::on_mnuFilePrintAlphabetic_triggered()
+{
+    PrintListing(ReportKind::AlphabeticListing);
+}
+
+void Accounts::on_mnuViewView_triggered()
+{
+    if (const int account = DetailAccount())
+        ViewDetails(account, ThisYear());
+}
+
+void Accounts::on_mnuViewPrint_triggered()
+{
+    if (const int account = DetailAccount())
+        PrintDetails({account}, ThisYear());
+}
+
+void Accounts::on_mnuViewMultiple_triggered()
+{
+    if (ReadyToReport())
+        PrintDetails(PickAccounts(), ThisYear());
+}
+
+void Accounts::on_mnuViewOtherYearsSingle_triggered()
+{
+    if (const int account = DetailAccount()) {
+        if (const auto dates = OtherYears())
+            ViewDetails(account, *dates);
+    }
+}
+
+void Accounts::on_mnuPrintOtherYearsSingle_triggered()
+{
+    if (const int account = DetailAccount()) {
+        if (const auto dates = OtherYears())
+            PrintDetails({account}, *dates);
+    }
+}
+
+void Accounts::on_mnuPrintOtherYearsMultiple_triggered()
+{
+    if (!ReadyToReport())
+        return;
+    const QList<int> accounts = PickAccounts();
+    if (accounts.isEmpty())
+        return;
+    if (const auto dates = OtherYears())
+        PrintDetails(accounts, *dates);
 }
 
 } // namespace tarvo

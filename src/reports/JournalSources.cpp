@@ -87,6 +87,12 @@ PostingSource::PostingSource(std::shared_ptr<Database> db, const QDate &first, c
     }
 }
 
+PostingSource::PostingSource(std::shared_ptr<Database> db, const QDate &first, const QDate &last, const Range &range)
+    : db_(std::move(db)), accounts_(db_), first_(DateText(first)), last_(DateText(last)), empty_(range.empty),
+      lowVoucher_(range.low), highVoucher_(range.high)
+{
+}
+
 void PostingSource::open()
 {
     lines_.emplace(db_, QStringLiteral("SELECT ") + LineColumns +
@@ -132,6 +138,17 @@ PostingSource::Size PostingSource::size()
                                                          "WHERE Date >= ?1 AND Date <= ?2"),
                                           {first_, last_});
     return {lines, vouchers};
+}
+
+std::pair<PostingSource::Range, PostingSource::Size> PostingSource::Survey(const std::shared_ptr<Database> &db,
+                                                                           const QDate &first, const QDate &last)
+{
+    Statement s(db, QStringLiteral("SELECT MIN(Voucher), MAX(Voucher), COUNT(*), COUNT(DISTINCT Voucher) "
+                                   "FROM Transactions WHERE Date >= ?1 AND Date <= ?2"));
+    s.bindText(1, DateText(first)).bindText(2, DateText(last));
+    if (!s.step() || s.isNull(0))
+        return {};
+    return {Range{false, static_cast<int>(s.int64(0)), static_cast<int>(s.int64(1))}, Size{s.int64(2), s.int64(3)}};
 }
 
 std::int64_t PostingSource::lineCount()

@@ -87,7 +87,18 @@ public:
         std::int64_t vouchers = 0;
     };
 
+    // The period's vouchers, as a source finds them when it is made; a source made with
+    // another's range saves asking again (a screen makes many sources of one period).
+    struct Range {
+        bool empty = true;
+        int low = 0, high = 0;
+    };
+
     PostingSource(std::shared_ptr<Database> db, const QDate &first, const QDate &last);
+    PostingSource(std::shared_ptr<Database> db, const QDate &first, const QDate &last, const Range &range);
+    Range range() const { return {empty_, lowVoucher_, highVoucher_}; }
+    // The range and the size of the period in one reading of its lines.
+    static std::pair<Range, Size> Survey(const std::shared_ptr<Database> &db, const QDate &first, const QDate &last);
 
     // The next line; false at the end. Throws MissingAccount.
     bool next(PostingLine &line);

@@ -2,6 +2,7 @@
 #include "reports/PrintCommand.h"
 
 #include "ledger/ControlCore.h"
+#include "ledger/IO.h"
 #include "ledger/Refusal.h"
 #include "reports/PrinterSurface.h"
 #include "shell/UserInterface.h"
@@ -75,6 +76,15 @@ bool PrintDocument(QWidget *parent, const PrintSettings &options, const QString 
         }
     });
     return delivered;
+}
+
+bool PrintReport(QWidget *parent, const PrintSettings &options, const ReportChoice &choice, const QString &printer)
+{
+    PrintSettings chosen = options;
+    if (!printer.isEmpty())
+        chosen.Printer = printer;
+    return PrintDocument(parent, chosen, ReportName(choice), ReportFileName(choice),
+                         [&](PrintJob &job) { DrawReport(job, RequireLedger(), choice); });
 }
 
 } // namespace tarvo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "reports/PrintJob.h"
+#include "reports/ReportRunner.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -32,5 +33,10 @@ private:
 // Returns whether a document went out.
 bool PrintDocument(QWidget *parent, const PrintSettings &options, const QString &title, const QString &defaultFileName,
                    const std::function<void(PrintJob &)> &draw);
+
+// Prints the chosen report through PrintDocument; printer: the device, empty for the one the
+// options name (PdfFilePrinter asks for a file).
+bool PrintReport(QWidget *parent, const PrintSettings &options, const ReportChoice &choice,
+                 const QString &printer = QString());
 
 } // namespace tarvo

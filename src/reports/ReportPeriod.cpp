@@ -108,4 +108,11 @@ QString NoMonthSelectedText()
     return QStringLiteral("You must select a month or range of months.");
 }
 
+ReportDates FiscalYearsPeriod(const QDate &fiscalYearEnds, int firstYear, int lastYear)
+{
+    // As the ledger counts a year: a year before its last day, plus one day.
+    const QDate first = FiscalYearEnd(fiscalYearEnds, firstYear).addYears(-1).addDays(1);
+    return {first, first, FiscalYearEnd(fiscalYearEnds, lastYear)};
+}
+
 } // namespace tarvo

@@ -11,8 +11,18 @@ namespace tarvo {
 class ControlCore;
 class TransactionCore;
 
-// The five reports of the report selection, numbered as the window's options are.
-enum class ReportKind { Posting = 1, Transaction, IncomeStatement, BalanceSheet, TrialBalance };
+// The reports: the five of the report selection, numbered as the window's options are, then
+// the account recapitulation (the sixth a preview shows) and the two listings of the chart.
+enum class ReportKind {
+    Posting = 1,
+    Transaction,
+    IncomeStatement,
+    BalanceSheet,
+    TrialBalance,
+    AccountRecapitulation,
+    NumericListing,
+    AlphabeticListing
+};
 
 // The three dates every report is given.
 struct ReportDates {
@@ -64,6 +74,10 @@ QDate FiscalYearEnd(const QDate &fiscalYearEnds, int year);
 // nothing is selected.
 std::optional<ReportDates> ReadPeriod(ReportKind kind, const std::vector<ReportMonth> &months,
                                       const std::vector<int> &selected);
+
+// The period of the fiscal years labelled firstYear to lastYear: from the first day of the
+// first to the last day of the last (for a December year end, 1 January to 31 December).
+ReportDates FiscalYearsPeriod(const QDate &fiscalYearEnds, int firstYear, int lastYear);
 
 // "You must select a month or range of months."
 QString NoMonthSelectedText();

@@ -5,6 +5,8 @@
 #include "ledger/IO.h"
 #include "ledger/Refusal.h"
 #include "ledger/TransactionCore.h"
+#include "reports/AlternatePreview.h"
+#include "reports/Preview.h"
 #include "reports/PrintCommand.h"
 #include "shell/Clock.h"
 #include "shell/Settings.h"
@@ -85,7 +87,6 @@ void Reports::createControls()
         Named(new QCheckBox(QStringLiteral("Print Formal Income Statement / Balance Sheet"), this), "FormalCheck");
     FullDateCheck = Named(new QCheckBox(QStringLiteral("Use Full Date on Formal Reports"), this), "FullDateCheck");
     PreviewButton = Named(new QPushButton(QStringLiteral("Pre&view"), this), "PreviewButton");
-    PreviewButton->setEnabled(false); // the previews are not built yet
     PrintButton = Named(new QPushButton(QStringLiteral("&Print"), this), "PrintButton");
     PrintButton->setDefault(true);
     QuitButton = Named(new QPushButton(QStringLiteral("&Quit"), this), "QuitButton");
@@ -194,10 +195,18 @@ void Reports::on_PrintButton_clicked()
     print(choice);
 }
 
+void Reports::on_PreviewButton_clicked()
+{
+    const auto dates = ReadPeriod();
+    if (!dates)
+        return;
+    const ReportChoice choice{ReportKindChosen, *dates};
+    ShowPreview(Options, choice, this);
+}
+
 void Reports::print(const ReportChoice &choice)
 {
-    PrintDocument(this, Options, ReportName(choice), ReportFileName(choice),
-                  [&](PrintJob &job) { DrawReport(job, RequireLedger(), choice); });
+    PrintReport(this, Options, choice);
 }
 
 void Reports::on_QuitButton_clicked()

@@ -24,7 +24,7 @@ class ControlCore;
 class TransactionCore;
 
 // The report selection: one of the five reports, a fiscal year and a month or range of
-// months, then Print (the previews come with the preview windows).
+// months, then Preview (on a sheet, or as a grid when the settings ask for it) or Print.
 class Reports : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +45,7 @@ private Q_SLOTS:
     void on_YearList_itemSelectionChanged();
     void on_FormalCheck_clicked(bool checked);
     void on_FullDateCheck_clicked(bool checked);
+    void on_PreviewButton_clicked();
     void on_PrintButton_clicked();
     void on_QuitButton_clicked();
 

@@ -102,7 +102,7 @@ TEST_F(AccountsWindow, ListsTheChartByNumberAndReSortsByAHeadingClick)
     EXPECT_EQ(categoryList()->itemData(0).toInt(), Assets);
 }
 
-TEST_F(AccountsWindow, MenusAndToolbarWithTheReportEntriesUnavailable)
+TEST_F(AccountsWindow, MenusAndToolbarWithOtherYearsUnavailableForOneYear)
 {
     open();
     const std::vector<std::pair<const char *, const char *>> entries{
@@ -122,18 +122,18 @@ TEST_F(AccountsWindow, MenusAndToolbarWithTheReportEntriesUnavailable)
         {"mnuPrintOtherYearsSingle", "Print This Account's Details For Other Years..."},
         {"mnuPrintOtherYearsMultiple", "Print Multiple Account Details For Other Years..."},
     };
-    const QStringList available{"mnuFile", "mnuFileExit", "mnuEdit", "mnuEditNew", "mnuEditEdit", "mnuEditDelete"};
+    const QStringList unavailable{"mnuViewOtherYearsSingle", "mnuPrintOtherYearsSingle", "mnuPrintOtherYearsMultiple"};
     for (const auto &[name, caption] : entries) {
         QAction *action = Child<QAction>(window.get(), name);
         ASSERT_TRUE(action);
         EXPECT_EQ(action->text(), caption) << name;
-        EXPECT_EQ(action->isEnabled(), available.contains(name)) << name;
+        EXPECT_EQ(action->isEnabled(), !unavailable.contains(name)) << name;
     }
     auto *toolbar = Child<QToolBar>(window.get(), "Toolbar1");
     QStringList keys;
     for (QAction *action : toolbar->actions())
         keys << action->iconText() + (action->isEnabled() ? "" : " (off)");
-    EXPECT_EQ(keys, QStringList({"New", "Edit", "Delete", "View (off)", "Print (off)", "Multiple (off)"}));
+    EXPECT_EQ(keys, QStringList({"New", "Edit", "Delete", "View", "Print", "Multiple"}));
 }
 
 TEST_F(AccountsWindow, SavingANewAccountShowsItAndClearsTheSelection)

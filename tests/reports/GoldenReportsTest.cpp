@@ -3,6 +3,7 @@
 // line, with its golden file in golden/. TARVO_UPDATE_GOLDEN=1 writes the files instead.
 #include "ReportFixture.h"
 #include "ledger/IO.h"
+#include "reports/AccountListings.h"
 #include "reports/FinancialStatements.h"
 #include "reports/JournalReports.h"
 #include "reports/PrintJob.h"
@@ -87,6 +88,10 @@ const GoldenCase Cases[] = {
      [](PrintJob &job, const auto &db, const auto &) {
          printChoice(job, db, ReportKind::BalanceSheet, march(), true, false);
      }},
+    // A short page shows the second column and the next page; masters keep their sub accounts.
+    {"numeric-listing", Full, 4800, [](PrintJob &job, const auto &db, const auto &) { PrintNumericListing(job, db); }},
+    {"alphabetic-listing", Full, 4800,
+     [](PrintJob &job, const auto &db, const auto &) { PrintAlphabeticListing(job, db); }},
 };
 
 class GoldenReport : public test::ReportTest, public ::testing::WithParamInterface<GoldenCase> {};

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <sys/stat.h>
 
@@ -121,13 +122,15 @@ TEST_F(ReportCommand, RefusesWhatItCannotDo)
         const char *message;
     };
     const Case cases[] = {
-        {{"ledger"}, "KIND is posting, transaction, income, balance or trial"},
+        {{"ledger"}, "KIND is posting, transaction, income, balance, trial, recap, numeric-list or alphabetic-list"},
         {{"trial", "--year", "2024"}, "--year: 2024 is not one of the ledger's fiscal years (2025 to 2026)"},
         {{"trial", "--months", "7"}, "--months: month 7 is not offered for 2026 (2026 - January to 2026 - March)"},
         {{"income", "--months", "3-1"}, "--months: the first month comes after the last"},
         {{"income", "--months", "13"}, "--months: not a month number"},
         {{"trial", "--format", "pdf"}, "--format pdf needs --output FILE"},
-        {{"trial", "--format", "html"}, "--format: text or pdf"},
+        {{"trial", "--format", "html"}, "--format: text, pdf or csv"},
+        {{"recap"}, "report recap: --account NUMBER is needed"},
+        {{"recap", "--account", "7777"}, "--account: no account numbered 7777"},
         {{"trial", "--paper", "legal"}, "--paper: a4 or letter"},
         {{"trial", "--format", "pdf", "--output", existing}, "already exists (--force replaces it)"},
     };
@@ -144,6 +147,66 @@ TEST_F(ReportCommand, RefusesWhatItCannotDo)
     const test::RunResult r = report({"trial"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("You must define a Profit and Loss Account")) << r.err.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The grid rows as CSV, read back by Python's csv module; the recapitulation and the
+// listings by their kinds.
+TEST_F(ReportCommand, WritesTheGridAsCsvAndTheAccountKinds)
+{
+    Build();
+    test::RunResult r = report({"transaction", "--months", "1-3", "--format", "csv"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString file = env.file(QStringLiteral("transaction.csv"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(r.out.join(QLatin1Char('\n')).toUtf8() + '\n');
+    }
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                             QStringLiteral("import csv,sys\n"
+                                                            "rows=list(csv.reader(open(sys.argv[1],newline='')))\n"
+                                                            "print('|'.join(rows[0]))\n"
+                                                            "print('|'.join(rows[1]))\n"
+                                                            "print(all(len(r)==6 for r in rows))\n"),
+                                             file});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')),
+              QStringList({"Voucher|Date|Folio|Description|Debit|Credit", "Acct: 1000 : Cash|||Prior Balance|1000.00|",
+                           "True"}))
+        << python.readAllStandardError().toStdString();
+
+    // To a file, made whole or not at all; an existing one is kept without --force.
+    r = report({"recap", "--account", "1100.1", "--format", "csv", "--output", env.file("recap.csv")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray recap = test::FileBytes(env.file("recap.csv"));
+    EXPECT_TRUE(recap.startsWith("Date,Voucher,Folio,Description,Amount,Balance\r\n"
+                                 "ACCOUNT RECAPITULATION For Account: 1100.1 : Checking,,,,,\r\n"))
+        << recap.toStdString();
+    r = report({"recap", "--account", "1100.1", "--format", "csv", "--output", env.file("recap.csv")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".recap.csv")).size(), 0);
+
+    r = report({"recap", "--account", "1100"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("master account")) << r.err.toStdString();
+    r = report({"recap", "--account", "1100.1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.join("\n").contains("RECAPITULATION For Account: 1100.1 : Checking"));
+
+    r = report({"numeric-list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.join("\n").contains("Numeric Account Listing"));
+    EXPECT_TRUE(r.out.join("\n").contains("Bank (MASTER)"));
+    r = report({"alphabetic-list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.join("\n").contains("Alphabetic Account Listing"));
+    r = report({"numeric-list", "--format", "csv"});
+    EXPECT_NE(r.exitCode, 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "reports/Reports.h"
 #include "shell/Settings.h"
 #include "support/ListText.h"
+#include "support/ModalHelper.h"
 #include "support/WidgetProbe.h"
 
 #include <QApplication>
@@ -225,7 +226,42 @@ TEST_F(ReportsWindow, OffersTheOpenYearsAndTodaysMonth)
     test::ClickEntry(years(), QStringLiteral("2025"));
     EXPECT_EQ(test::ListEntries(months()).size(), 12);
     EXPECT_EQ(test::MarkedEntries(months()), QStringList());
-    EXPECT_FALSE(test::Child<QPushButton>(window.get(), "PreviewButton")->isEnabled());
+}
+
+TEST_F(ReportsWindow, PreviewOpensTheSheetOrTheGridAsTheSettingsSay)
+{
+    Build();
+    open();
+    struct Case {
+        int option;
+        const char *setting;
+        const char *window;
+        const char *title;
+    };
+    const Case cases[] = {
+        {0, nullptr, "Preview", "POSTING REPORT For March, 2026"},
+        {0, "AltPosting", "AlternatePreview", "Posting Report"},
+        {1, "AltPosting", "Preview", "TRANSACTION REPORT For March, 2026"},
+        {1, "AltTransaction", "AlternatePreview", "Transaction Report"},
+        {4, "AltTransaction", "Preview", "TRIAL BALANCE For March, 2026"},
+        {4, "AltReports", "AlternatePreview", "Trial Balance"},
+    };
+    for (const Case &c : cases) {
+        for (const char *key : {"AltPosting", "AltTransaction", "AltReports"})
+            Settings::Save(Settings::SettingsSection, key,
+                           Settings::BoolText(c.setting && qstrcmp(key, c.setting) == 0));
+        choose(c.option);
+        QString name, title;
+        test::WhenModalShows([&](QWidget *modal) {
+            name = modal->objectName();
+            title = modal->windowTitle();
+            modal->close();
+        });
+        QTest::mouseClick(test::Child<QPushButton>(window.get(), "PreviewButton"), Qt::LeftButton);
+        EXPECT_EQ(name, c.window) << c.title;
+        EXPECT_EQ(title, c.title);
+    }
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(ReportsWindow, ALedgerWithOnlyThisYearsLinesOffersThatYearSelected)

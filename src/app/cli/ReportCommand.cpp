@@ -2,14 +2,18 @@
 // report: a printed report, as plain text or as a PDF file, for the period the report
 // selection window would cover.
 #include "app/cli/Cli.h"
+#include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
 #include "ledger/TransactionCore.h"
+#include "reports/GridReports.h"
+#include "reports/JournalSources.h"
 #include "reports/PainterSurface.h"
 #include "reports/PrintJob.h"
 #include "reports/RecordingSurface.h"
 #include "reports/ReportRunner.h"
+#include "reports/StatementSources.h"
 #include "shell/Settings.h"
 
 #include <QFile>
@@ -30,10 +34,15 @@ ReportKind kindNamed(const QString &name)
                                                  {QStringLiteral("transaction"), ReportKind::Transaction},
                                                  {QStringLiteral("income"), ReportKind::IncomeStatement},
                                                  {QStringLiteral("balance"), ReportKind::BalanceSheet},
-                                                 {QStringLiteral("trial"), ReportKind::TrialBalance}};
+                                                 {QStringLiteral("trial"), ReportKind::TrialBalance},
+                                                 {QStringLiteral("recap"), ReportKind::AccountRecapitulation},
+                                                 {QStringLiteral("numeric-list"), ReportKind::NumericListing},
+                                                 {QStringLiteral("alphabetic-list"), ReportKind::AlphabeticListing}};
     const auto it = kinds.constFind(name);
     if (it == kinds.constEnd())
-        throw CliError(QStringLiteral("report: KIND is posting, transaction, income, balance or trial, not ") + name);
+        throw CliError(QStringLiteral("report: KIND is posting, transaction, income, balance, trial, recap, "
+                                      "numeric-list or alphabetic-list, not ") +
+                       name);
     return *it;
 }
 
@@ -46,9 +55,8 @@ int monthNumber(const QString &text)
     return m;
 }
 
-// The period as the window reads it: the year as listed, the months (calendar numbers, a
-// single month or FROM-TO) as selected entries of that year's list.
-ReportDates choosePeriod(const CliArgs &args, ReportKind kind, const PeriodChoices &choices)
+// The fiscal year as the window lists it (default: the one it preselects).
+int chooseYear(const CliArgs &args, const PeriodChoices &choices)
 {
     int year = choices.PreselectedYear();
     if (args.has(QStringLiteral("year"))) {
@@ -60,6 +68,14 @@ ReportDates choosePeriod(const CliArgs &args, ReportKind kind, const PeriodChoic
                                .arg(years.front())
                                .arg(years.back()));
     }
+    return year;
+}
+
+// The period as the window reads it: the year as listed, the months (calendar numbers, a
+// single month or FROM-TO) as selected entries of that year's list.
+ReportDates choosePeriod(const CliArgs &args, ReportKind kind, const PeriodChoices &choices)
+{
+    const int year = chooseYear(args, choices);
     const std::vector<ReportMonth> months = choices.Months(year);
     std::vector<int> selected{static_cast<int>(months.size()) - 1};
     if (args.has(QStringLiteral("months"))) {
@@ -146,6 +162,43 @@ private:
     QFile file_;
 };
 
+bool isListing(ReportKind kind)
+{
+    return kind == ReportKind::NumericListing || kind == ReportKind::AlphabeticListing;
+}
+
+// The account whose details the recapitulation shows, by its number.
+int accountNumbered(const std::shared_ptr<Database> &db, const CliArgs &args)
+{
+    if (!args.has(QStringLiteral("account")))
+        throw CliError(QStringLiteral("report recap: --account NUMBER is needed"));
+    const QString text = args.value(QStringLiteral("account"));
+    bool ok = false;
+    const float number = text.trimmed().toFloat(&ok);
+    AccountCore accounts(db);
+    if (!ok || !accounts.MoveToNumber(number, true))
+        throw CliError(QStringLiteral("--account: no account numbered ") + text);
+    if (accounts.Master())
+        throw CliError(QStringLiteral("--account: ") + text + QStringLiteral(" is a master account"));
+    return accounts.ID();
+}
+
+// The rows of the grid preview as CSV, to stdout or to a file that gets its name when whole.
+void writeCsv(const std::shared_ptr<Database> &db, const ReportChoice &choice, const QString &output)
+{
+    const std::unique_ptr<GridReport> grid = MakeGridReport(db, choice.kind, choice.dates, choice.account);
+    if (!output.isEmpty()) {
+        SaveGridCsv(*grid, output);
+        Out(output);
+        return;
+    }
+    WriteGridCsv(*grid, [](const QByteArray &bytes) {
+        if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=
+            static_cast<std::size_t>(bytes.size()))
+            throw CliError(QStringLiteral("Can't write the standard output"));
+    });
+}
+
 int runReport(const CliArgs &args)
 {
     if (args.positional.size() != 2)
@@ -155,8 +208,10 @@ int runReport(const CliArgs &args)
     choice.formal = args.has(QStringLiteral("formal"));
     choice.fullDate = args.has(QStringLiteral("full-date"));
     const QString format = args.value(QStringLiteral("format"), QStringLiteral("text"));
-    if (format != QLatin1String("text") && format != QLatin1String("pdf"))
-        throw CliError(QStringLiteral("--format: text or pdf, not ") + format);
+    if (format != QLatin1String("text") && format != QLatin1String("pdf") && format != QLatin1String("csv"))
+        throw CliError(QStringLiteral("--format: text, pdf or csv, not ") + format);
+    if (format == QLatin1String("csv") && isListing(choice.kind))
+        throw CliError(QStringLiteral("--format csv: the account listings are printed only (text or pdf)"));
     QString output = args.value(QStringLiteral("output"));
     if (format == QLatin1String("pdf") && output.isEmpty())
         throw CliError(QStringLiteral("report: --format pdf needs --output FILE"));
@@ -173,12 +228,29 @@ int runReport(const CliArgs &args)
         return 1; // OpenLedger has said why
     try {
         ControlCore control(db);
-        // The window refuses these before it offers a period.
-        if (control.PLAccount() == 0)
-            throw CliError(QStringLiteral("You must define a Profit and Loss Account"));
-        if (control.IncomeSummaryAccount() == 0)
-            throw CliError(QStringLiteral("You must define an Income Summary Account"));
-        choice.dates = choosePeriod(args, choice.kind, PeriodChoices::FromLedger(TransactionCore(db), control));
+        if (choice.kind == ReportKind::AccountRecapitulation) {
+            choice.account = accountNumbered(db, args);
+            const PeriodChoices choices = PeriodChoices::FromLedger(TransactionCore(db), control);
+            // Without --months, the whole fiscal year, as the Accounts window shows it.
+            if (args.has(QStringLiteral("months"))) {
+                choice.dates = choosePeriod(args, choice.kind, choices);
+            } else {
+                const int year = args.has(QStringLiteral("year")) ? choosePeriod(args, choice.kind, choices).last.year()
+                                                                  : choices.PreselectedYear();
+                choice.dates = FiscalYearsPeriod(control.FiscalYearEnds(), year, year);
+            }
+        } else if (!isListing(choice.kind)) {
+            // The window refuses these before it offers a period.
+            if (control.PLAccount() == 0)
+                throw CliError(QStringLiteral("You must define a Profit and Loss Account"));
+            if (control.IncomeSummaryAccount() == 0)
+                throw CliError(QStringLiteral("You must define an Income Summary Account"));
+            choice.dates = choosePeriod(args, choice.kind, PeriodChoices::FromLedger(TransactionCore(db), control));
+        }
+        if (format == QLatin1String("csv")) {
+            writeCsv(db, choice, output);
+            return 0;
+        }
 
         PrintSettings options;
         options.FontName = args.value(QStringLiteral("font"), Settings::FontName());
@@ -207,6 +279,10 @@ int runReport(const CliArgs &args)
         }
         Out(output);
         return 0;
+    } catch (const MissingAccount &) {
+        throw CliError(QStringLiteral("Couldn't find an account"));
+    } catch (const MissingCategory &) {
+        throw CliError(QStringLiteral("Couldn't find a category"));
     } catch (const DbError &e) {
         throw CliError(e.numbered());
     } catch (const PrintFailed &e) {
@@ -216,13 +292,15 @@ int runReport(const CliArgs &args)
 
 const CliCommand reportCommand{
     "report",
-    "report FILE KIND [--year Y] [--months M[-M]] [--formal] [--full-date] [--format text|pdf] [--output OUT] "
-    "[--force] [--font NAME] [--paper a4|letter]",
-    "print a report (KIND: posting, transaction, income, balance, trial) for a period chosen as in the Reports "
-    "window: --year as the window lists it (default: the one it preselects), --months as calendar month numbers "
-    "of that year (3-6: March to June; default: the latest month offered); --formal prints the formal income "
-    "statement or balance sheet. Text (the default) goes to stdout or OUT; pdf needs OUT. An existing OUT is "
-    "kept unless --force",
+    "report FILE KIND [--account NUMBER] [--year Y] [--months M[-M]] [--formal] [--full-date] "
+    "[--format text|pdf|csv] [--output OUT] [--force] [--font NAME] [--paper a4|letter]",
+    "print a report (KIND: posting, transaction, income, balance, trial; recap, the details of the account "
+    "--account NUMBER; numeric-list and alphabetic-list, the chart of accounts) for a period chosen as in the "
+    "Reports window: --year as the window lists it (default: the one it preselects), --months as calendar month "
+    "numbers of that year (3-6: March to June; default: the latest month offered, for recap the whole year); "
+    "--formal prints the formal income statement or balance sheet. Text (the default) goes to stdout or OUT; pdf "
+    "needs OUT; csv writes the rows of the grid preview (not for the listings). An existing OUT is kept unless "
+    "--force",
     {"formal", "full-date", "force"},
     &runReport};
 
