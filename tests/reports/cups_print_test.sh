@@ -94,9 +94,17 @@ lpstat -r >/dev/null 2>&1 || {
 }
 # pdftocairo turns the job into PostScript with its text intact, so pdftotext can read the
 # PDF that comes out (the default renderer's fonts lose their character codes on the way).
-lpadmin -p "$queue" -v "cups-pdf:/$queue" -P "$ppd" -E -o pdftops-renderer-default=pdftocairo 2>&1 |
-  grep -v 'deprecated' || true
-lpstat -p "$queue" >/dev/null
+# A scheduler that has just started can drop the first connections under load: try again.
+for attempt in $(seq 1 20); do
+  lpadmin -p "$queue" -v "cups-pdf:/$queue" -P "$ppd" -E -o pdftops-renderer-default=pdftocairo 2>&1 |
+    grep -v 'deprecated' || true
+  lpstat -p "$queue" >/dev/null 2>&1 && break
+  [ "$attempt" -lt 20 ] || {
+    echo "the test queue could not be added" >&2
+    exit 1
+  }
+  sleep 0.5
+done
 
 export TARVO_CUPS_QUEUE="$queue"
 export TARVO_CUPS_OUT="$run/out"
