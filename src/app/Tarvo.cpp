@@ -188,7 +188,7 @@ void Tarvo::AttachLedger()
             session_.Attach(db);
         } catch (const DbError &error) {
             DetachLedger();
-            ShowCritical(error.numbered());
+            ShowCritical(ErrorText(error));
         }
     }
     if (session_.Attached()) {
@@ -237,7 +237,7 @@ void Tarvo::OpenAttachedLedger()
     } catch (const DbError &error) {
         // A ledger that cannot be upgraded is not attached half-way.
         DetachLedger();
-        ShowCritical(error.numbered());
+        ShowCritical(ErrorText(error));
     }
 }
 

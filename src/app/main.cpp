@@ -9,7 +9,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     tarvo::DesktopShell shell(app);
     tarvo::Tarvo window;
+    // Not started (another copy runs): a failure for whoever started it.
     if (!window.load())
-        return 0;
+        return 1;
     return app.exec();
 }

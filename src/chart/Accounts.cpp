@@ -169,7 +169,7 @@ void Accounts::createControls()
     EditFrame = Named(new QGroupBox(Page), "EditFrame");
     NumberBox = Named(new QLineEdit(EditFrame), "NumberBox");
     NameBox = Named(new QLineEdit(EditFrame), "NameBox");
-    NameBox->setMaxLength(AccountNameLength);
+    LimitCharacters(NameBox, AccountNameLength);
     CategoryList = Named(new QComboBox(EditFrame), "CategoryList");
     NumberLabel = new QLabel(QStringLiteral("Number"), EditFrame);
     NumberLabel->setBuddy(NumberBox);

@@ -73,7 +73,7 @@ Categories::Categories(QWidget *parent) : QDialog(parent)
 
     EditFrame = Named(new QGroupBox(this), "EditFrame");
     NameBox = Named(new QLineEdit(EditFrame), "NameBox");
-    NameBox->setMaxLength(CategoryNameLength);
+    LimitCharacters(NameBox, CategoryNameLength);
     SelectAllOnFocus(NameBox);
     TypeList = Named(new QComboBox(EditFrame), "TypeList");
     NameLabel = new QLabel(QStringLiteral("Category Name"), EditFrame);

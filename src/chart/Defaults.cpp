@@ -107,7 +107,7 @@ Defaults::~Defaults() = default;
 void Defaults::createControls()
 {
     CompanyNameBox = textBox("CompanyNameBox", this);
-    CompanyNameBox->setMaxLength(CompanyNameLength);
+    LimitCharacters(CompanyNameBox, CompanyNameLength);
     BackupPathBox = textBox("BackupPathBox", this);
     BackupBrowse = PlainButton("BackupBrowse", QStringLiteral("<<<"), this);
     BackupBrowse->setAccessibleName(QStringLiteral("Choose Backup Path"));
@@ -142,7 +142,7 @@ void Defaults::createControls()
         boxes.number->setFixedWidth(numberWidth);
         boxes.name = textBox(rule.name, this);
         boxes.name->setMinimumWidth(nameWidth);
-        boxes.name->setMaxLength(40);
+        LimitCharacters(boxes.name, 40);
         boxes.browse = PlainButton(rule.browse, QStringLiteral(">>>"), this);
         boxes.label = caption(QLatin1String(rule.label), boxes.number);
         boxes.name->setAccessibleName(QLatin1String(rule.label).chopped(1) + QStringLiteral(" Name"));

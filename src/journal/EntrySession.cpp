@@ -354,7 +354,7 @@ FinishResult EntrySession::Finish(const VoucherHeader &header, const EntryLine &
         result.Post = Poster().Finish(lines_, post);
     } catch (const DbError &error) {
         result.Post.Outcome = PostOutcome::Failed;
-        result.Failure = error.numbered();
+        result.Failure = ErrorText(error);
     } catch (const Refusal &refusal) {
         result.Post.Outcome = PostOutcome::Failed;
         result.Failure = refusal.text();
@@ -442,7 +442,7 @@ std::optional<ShownVoucher> EntrySession::DeleteVoucher(const VoucherHeader &hea
         voucher = Poster().DeleteVoucher(lines_, request(header), fromValue);
     } catch (const DbError &error) {
         if (failure)
-            *failure = error.numbered();
+            *failure = ErrorText(error);
     } catch (const Refusal &refusal) {
         if (failure)
             *failure = refusal.text();

@@ -184,13 +184,13 @@ void Journal::requireAccounts(const Voucher &voucher)
 
 bool Journal::validTexts(const Voucher &voucher, const VoucherHeader &header) const
 {
-    if (header.Folio.size() > MaxFolioLength) {
+    if (CharacterCount(header.Folio) > MaxFolioLength) {
         Inform(FolioTooLongText);
         return false;
     }
-    bool tooLong = header.Description.size() > MaxDescriptionLength;
+    bool tooLong = CharacterCount(header.Description) > MaxDescriptionLength;
     for (const VoucherLine &line : voucher.Lines())
-        tooLong = tooLong || (!line.Deleted && line.Description.size() > MaxDescriptionLength);
+        tooLong = tooLong || (!line.Deleted && CharacterCount(line.Description) > MaxDescriptionLength);
     if (tooLong)
         Inform(DescriptionTooLongText);
     return !tooLong;

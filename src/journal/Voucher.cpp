@@ -89,7 +89,7 @@ Entered Voucher::Enter(int account, const QString &description, Currency amount)
         Inform(AmountTooLargeText);
         return {.Result = EnterResult::TooLarge};
     }
-    if (description.size() > MaxDescriptionLength) {
+    if (CharacterCount(description) > MaxDescriptionLength) {
         Inform(DescriptionTooLongText);
         return {.Result = EnterResult::DescriptionTooLong};
     }

@@ -125,9 +125,9 @@ void VoucherForm::createControls()
     DeleteButton->setVisible(false);
 
     // The boxes hold no more than the columns they are stored in.
-    HeadingDescriptionBox->setMaxLength(MaxDescriptionLength);
-    CurrentDescriptionBox->setMaxLength(MaxDescriptionLength);
-    FolioBox->setMaxLength(MaxFolioLength);
+    LimitCharacters(HeadingDescriptionBox, MaxDescriptionLength);
+    LimitCharacters(CurrentDescriptionBox, MaxDescriptionLength);
+    LimitCharacters(FolioBox, MaxFolioLength);
 
     connect(AccountSearchButton, &QPushButton::clicked, this, &VoucherForm::on_AccountSearchButton_clicked);
     connect(EnterButton, &QPushButton::clicked, this, &VoucherForm::on_EnterButton_clicked);

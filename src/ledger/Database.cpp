@@ -8,9 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvo {
 
@@ -35,13 +42,196 @@ QString canonical(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-// Connections take URI file names (for read-only attachments); every plain name handed to
-// the engine is absolute, so none is ever read as a URI.
+// Connections take URI file names (for read-only attachments and for files reached through a
+// descriptor); every plain name handed to the engine is absolute, so none is ever read as a URI.
 constexpr int UriNames = SQLITE_OPEN_URI;
 
 QString absolute(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
+}
+
+// ---- files reached through a descriptor the program holds (a file with no name) ----
+// The engine opens files by name; this file system passes the one named "/tarvo-fd/N" to
+// descriptor N and every other name to the default one. Such a file is the program's alone,
+// so its locks are nothing to do.
+
+const char DescriptorVfs[] = "tarvo-fd";
+const char DescriptorPrefix[] = "/tarvo-fd/";
+
+struct DescriptorFile {
+    sqlite3_file base;
+    int fd;
+};
+
+int ioResult(int fallback)
+{
+    return errno == ENOSPC || errno == EDQUOT ? SQLITE_FULL : fallback;
+}
+
+int fdClose(sqlite3_file *file)
+{
+    ::close(reinterpret_cast<DescriptorFile *>(file)->fd);
+    return SQLITE_OK;
+}
+
+int fdRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
+{
+    const int fd = reinterpret_cast<DescriptorFile *>(file)->fd;
+    auto *out = static_cast<char *>(buffer);
+    int done = 0;
+    while (done < amount) {
+        const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(amount - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SQLITE_IOERR_READ;
+        if (n == 0)
+            break;
+        done += static_cast<int>(n);
+    }
+    if (done == amount)
+        return SQLITE_OK;
+    std::memset(out + done, 0, static_cast<size_t>(amount - done));
+    return SQLITE_IOERR_SHORT_READ;
+}
+
+int fdWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    const int fd = reinterpret_cast<DescriptorFile *>(file)->fd;
+    const auto *in = static_cast<const char *>(buffer);
+    int done = 0;
+    while (done < amount) {
+        const ssize_t n = ::pwrite(fd, in + done, static_cast<size_t>(amount - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ioResult(SQLITE_IOERR_WRITE);
+        done += static_cast<int>(n);
+    }
+    return SQLITE_OK;
+}
+
+int fdTruncate(sqlite3_file *file, sqlite3_int64 size)
+{
+    return ::ftruncate(reinterpret_cast<DescriptorFile *>(file)->fd, size) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
+}
+
+int fdSync(sqlite3_file *file, int)
+{
+    return ::fsync(reinterpret_cast<DescriptorFile *>(file)->fd) == 0 ? SQLITE_OK : ioResult(SQLITE_IOERR_FSYNC);
+}
+
+int fdFileSize(sqlite3_file *file, sqlite3_int64 *size)
+{
+    struct stat info = {};
+    if (::fstat(reinterpret_cast<DescriptorFile *>(file)->fd, &info) != 0)
+        return SQLITE_IOERR_FSTAT;
+    *size = info.st_size;
+    return SQLITE_OK;
+}
+
+int fdLock(sqlite3_file *, int)
+{
+    return SQLITE_OK;
+}
+
+int fdCheckReservedLock(sqlite3_file *, int *reserved)
+{
+    *reserved = 0;
+    return SQLITE_OK;
+}
+
+int fdFileControl(sqlite3_file *, int, void *)
+{
+    return SQLITE_NOTFOUND;
+}
+
+int fdSectorSize(sqlite3_file *)
+{
+    return 4096;
+}
+
+int fdDeviceCharacteristics(sqlite3_file *)
+{
+    return 0;
+}
+
+const sqlite3_io_methods DescriptorMethods = [] {
+    sqlite3_io_methods methods = {};
+    methods.iVersion = 1;
+    methods.xClose = fdClose;
+    methods.xRead = fdRead;
+    methods.xWrite = fdWrite;
+    methods.xTruncate = fdTruncate;
+    methods.xSync = fdSync;
+    methods.xFileSize = fdFileSize;
+    methods.xLock = fdLock;
+    methods.xUnlock = fdLock;
+    methods.xCheckReservedLock = fdCheckReservedLock;
+    methods.xFileControl = fdFileControl;
+    methods.xSectorSize = fdSectorSize;
+    methods.xDeviceCharacteristics = fdDeviceCharacteristics;
+    return methods;
+}();
+
+sqlite3_vfs *defaultVfs()
+{
+    static sqlite3_vfs *const vfs = sqlite3_vfs_find(nullptr);
+    return vfs;
+}
+
+int fdOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const std::size_t prefix = sizeof DescriptorPrefix - 1;
+    if (!name || std::strncmp(name, DescriptorPrefix, prefix) != 0)
+        return defaultVfs()->xOpen(defaultVfs(), name, file, flags, outFlags);
+    char *end = nullptr;
+    const long number = std::strtol(name + prefix, &end, 10);
+    const int fd = end && *end == '\0' && number >= 0 ? ::fcntl(static_cast<int>(number), F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd < 0) {
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    auto *own = reinterpret_cast<DescriptorFile *>(file);
+    own->fd = fd;
+    own->base.pMethods = &DescriptorMethods;
+    if (outFlags)
+        *outFlags = flags;
+    return SQLITE_OK;
+}
+
+void registerDescriptorVfs()
+{
+    static const bool registered = [] {
+        static sqlite3_vfs vfs = *defaultVfs();
+        vfs.zName = DescriptorVfs;
+        vfs.szOsFile = std::max<int>(vfs.szOsFile, sizeof(DescriptorFile));
+        vfs.pNext = nullptr;
+        vfs.xOpen = fdOpen;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    if (!registered)
+        throw DbError(SQLITE_ERROR, QStringLiteral("files without a name cannot be written here"), ErrorKind::Other);
+}
+
+bool isDescriptorUri(const QString &file)
+{
+    return file.startsWith(QStringLiteral("file:") + QLatin1String(DescriptorPrefix));
+}
+
+// A new database goes into a file that does not exist yet (made here, exclusively) or into
+// the empty file the caller claimed for it; any other file is never touched.
+void makeNewFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && (!info.isFile() || info.size() != 0)))
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" already exists"), ErrorKind::Other);
+    if (info.exists())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" already exists or cannot be created"), ErrorKind::Other);
 }
 
 // The super-journal named at the end of a rollback journal, as the engine writes it there for
@@ -73,6 +263,66 @@ QString superJournalOf(const QString &journal)
     for (const char c : name)
         sum -= static_cast<quint32>(static_cast<qint32>(static_cast<signed char>(c)));
     return name.size() == static_cast<qsizetype>(length) && sum == 0 ? QFile::decodeName(name) : QString();
+}
+
+// A file to be read and never written: the checks an open makes before the engine sees it,
+// and the name the engine reads it by.
+struct ReadingFile {
+    QString uri;
+    bool plain = false;
+    qint64 size = 0;
+};
+
+ReadingFile readingFile(const QString &given, const QString &key)
+{
+    const QString file = absolute(given);
+    const QFileInfo info(file);
+    if (!info.exists())
+        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" does not exist"), ErrorKind::NotFound);
+    QFile head(file);
+    if (!info.isFile() || !head.open(QIODevice::ReadOnly))
+        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" cannot be read"), ErrorKind::Other);
+    ReadingFile reading;
+    reading.plain = head.read(SqliteHeader.size()) == SqliteHeader;
+    reading.size = info.size();
+    head.close();
+    if (reading.size == 0)
+        throw damaged(given + QStringLiteral(" is empty"));
+    if (!reading.plain && reading.size % CipherPageSize != 0)
+        throw damaged(QStringLiteral("file is encrypted or is not a database"));
+    if (!reading.plain && key.isEmpty())
+        throw DbError(SQLITE_NOTADB, QStringLiteral("file is encrypted or is not a database"),
+                      ErrorKind::WrongPassword);
+
+    // A journal whose transaction committed across several files (its super-journal is gone)
+    // is only waiting to be cleared; the file itself is whole. The engine would still insist
+    // on playing it back, which a read-only file cannot, so the file is read as it stands.
+    const QString super = superJournalOf(file + QStringLiteral("-journal"));
+    const bool whole = !super.isEmpty() && !QFileInfo::exists(super) && !IsLockedByAnotherProcess(file);
+    reading.uri =
+        QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) + QStringLiteral("?mode=ro");
+    if (whole)
+        reading.uri += QStringLiteral("&immutable=1");
+    return reading;
+}
+
+// An engine error met while opening or first reading a file for reading, in the kinds open()
+// gives.
+DbError readingRefusal(const DbError &e, const QString &given, bool plain)
+{
+    switch (e.code() & 0xff) {
+    case SQLITE_NOTADB:
+        return DbError(e.code(), e.description(), plain ? ErrorKind::Damaged : ErrorKind::WrongPassword);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(e.code(), given + QStringLiteral(" is in use by another program"), ErrorKind::LockedOrReadOnly);
+    default:
+        break;
+    }
+    if (e.code() == SQLITE_READONLY_ROLLBACK)
+        return DbError(e.code(), given + QStringLiteral(" was left half-written by a write that did not finish"),
+                       ErrorKind::Damaged);
+    return e;
 }
 
 // Applies the key and the connection settings; takes the exclusive lock.
@@ -192,20 +442,59 @@ std::shared_ptr<Database> Database::open(const QString &path, const QString &pas
     const std::int64_t pageSize = db->queryValue(QStringLiteral("PRAGMA page_size")).toInt64();
     if (pages * pageSize > size)
         throw damaged(path + QStringLiteral(" is truncated"));
+    db->locked_ = true;
     registry()[key] = db;
     return db;
 }
 
+std::shared_ptr<Database> Database::openForReading(const QString &path, const QString &password)
+{
+    const QString key = canonical(path);
+    std::lock_guard lock(registryMutex);
+    if (auto db = key.isEmpty() ? nullptr : registered(key))
+        return db;
+    const ReadingFile file = readingFile(path, password);
+    sqlite3 *handle = openHandle(file.uri, SQLITE_OPEN_READONLY | UriNames);
+    auto db = std::make_shared<Database>(Private{}, handle, key, !file.plain);
+    try {
+        if (!file.plain) {
+            const QByteArray k = password.toUtf8();
+            if (const int rc = sqlite3_key(handle, k.constData(), static_cast<int>(k.size())); rc != SQLITE_OK)
+                throw DbError::fromConnection(handle, rc);
+            db->exec(QStringLiteral("PRAGMA cipher_page_size = 4096"));
+        }
+        sqlite3_busy_timeout(handle, 0);
+        // The shared lock of the first read is kept until the connection closes, so no other
+        // program changes the file while it is being read.
+        db->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        db->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        db->exec(QStringLiteral("PRAGMA cache_size = -16384"));
+    } catch (const DbError &e) {
+        throw readingRefusal(e, path, file.plain);
+    }
+    const std::int64_t pages = db->queryValue(QStringLiteral("PRAGMA page_count")).toInt64();
+    const std::int64_t pageSize = db->queryValue(QStringLiteral("PRAGMA page_size")).toInt64();
+    if (pages * pageSize > file.size)
+        throw damaged(path + QStringLiteral(" is truncated"));
+    registry()[key] = db;
+    return db;
+}
+
+bool Database::readOnly() const
+{
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
 std::shared_ptr<Database> Database::create(const QString &path, const QString &key)
 {
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        throw DbError(SQLITE_CANTOPEN, path + QStringLiteral(" already exists"), ErrorKind::Other);
-    sqlite3 *handle = openHandle(absolute(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | UriNames);
+    makeNewFile(path);
+    sqlite3 *handle = openHandle(absolute(path), SQLITE_OPEN_READWRITE | UriNames);
     const QString name = canonical(path);
     auto db = std::make_shared<Database>(Private{}, handle, name.isEmpty() ? absolute(path) : name, !key.isEmpty());
     if (key.isEmpty())
         db->exec(QStringLiteral("PRAGMA page_size = 4096"));
     prepareConnection(handle, key, !key.isEmpty(), path);
+    db->locked_ = true;
     std::lock_guard lock(registryMutex);
     registry()[db->path()] = db;
     return db;
@@ -241,7 +530,32 @@ Database::Database(Private, sqlite3 *db, QString path, bool encrypted)
 
 Database::~Database()
 {
+    // A write refused for want of space leaves an empty journal behind. An empty journal never
+    // rolls anything back, and while the lock is held nobody else can be starting one.
+    if (locked_ && sqlite3_get_autocommit(db_)) {
+        const QFileInfo journal(JournalOf(path_));
+        if (journal.isFile() && !journal.isSymLink() && journal.size() == 0)
+            QFile::remove(journal.filePath());
+    }
     sqlite3_close_v2(db_);
+}
+
+QString Database::DescriptorUri(int fd)
+{
+    registerDescriptorVfs();
+    return QStringLiteral("file:%1%2?vfs=%3")
+        .arg(QLatin1String(DescriptorPrefix))
+        .arg(fd)
+        .arg(QLatin1String(DescriptorVfs));
+}
+
+void Database::forgetPath()
+{
+    locked_ = false;
+    std::lock_guard lock(registryMutex);
+    auto it = registry().find(path_);
+    if (it != registry().end() && it->second.lock().get() == this)
+        registry().erase(it);
 }
 
 void Database::exec(const QString &sql)
@@ -307,15 +621,11 @@ QStringList Database::columnNames(const QString &table)
 
 void Database::attach(const QString &given, const QString &alias, const QString &key, bool create)
 {
-    const QString file = absolute(given);
-    if (create) {
-        // Ledgers open without the create flag, which attached files share; an empty file
-        // is an empty database.
-        QFile empty(file);
-        if (QFileInfo::exists(file) || !empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists or cannot be created"),
-                          ErrorKind::Other);
-    }
+    const QString file = isDescriptorUri(given) ? given : absolute(given);
+    // Ledgers open without the create flag, which attached files share; an empty file is an
+    // empty database.
+    if (create)
+        makeNewFile(file);
     // ATTACH reads the file's schema at once, before a page size could be set on it.
     exec(QStringLiteral("PRAGMA cipher_default_page_size = 4096"));
     Statement s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(alias));
@@ -328,59 +638,17 @@ void Database::attach(const QString &given, const QString &alias, const QString 
 
 void Database::attachReadOnly(const QString &given, const QString &alias, const QString &key)
 {
-    const QString file = absolute(given);
-    const QFileInfo info(file);
-    if (!info.exists())
-        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" does not exist"), ErrorKind::NotFound);
-    QFile head(file);
-    if (!info.isFile() || !head.open(QIODevice::ReadOnly))
-        throw DbError(SQLITE_CANTOPEN, given + QStringLiteral(" cannot be read"), ErrorKind::Other);
-    const bool plain = head.read(SqliteHeader.size()) == SqliteHeader;
-    head.close();
-    if (info.size() == 0)
-        throw damaged(given + QStringLiteral(" is empty"));
-    if (!plain && info.size() % CipherPageSize != 0)
-        throw damaged(QStringLiteral("file is encrypted or is not a database"));
-    if (!plain && key.isEmpty())
-        throw DbError(SQLITE_NOTADB, QStringLiteral("file is encrypted or is not a database"),
-                      ErrorKind::WrongPassword);
-
-    // A journal whose transaction committed across several files (its super-journal is gone)
-    // is only waiting to be cleared; the file itself is whole. The engine would still insist
-    // on playing it back, which a read-only file cannot, so the file is read as it stands.
-    const QString super = superJournalOf(file + QStringLiteral("-journal"));
-    const bool whole = !super.isEmpty() && !QFileInfo::exists(super) && !IsLockedByAnotherProcess(file);
-    QString uri =
-        QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) + QStringLiteral("?mode=ro");
-    if (whole)
-        uri += QStringLiteral("&immutable=1");
-
-    const auto refusal = [&](const DbError &e) {
-        switch (e.code() & 0xff) {
-        case SQLITE_NOTADB:
-            return DbError(e.code(), e.description(), plain ? ErrorKind::Damaged : ErrorKind::WrongPassword);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return DbError(e.code(), given + QStringLiteral(" is in use by another program"),
-                           ErrorKind::LockedOrReadOnly);
-        default:
-            break;
-        }
-        if (e.code() == SQLITE_READONLY_ROLLBACK)
-            return DbError(e.code(), given + QStringLiteral(" was left half-written by a write that did not finish"),
-                           ErrorKind::Damaged);
-        return e;
-    };
+    const ReadingFile file = readingFile(given, key);
     exec(QStringLiteral("PRAGMA cipher_default_page_size = 4096"));
     try {
         Statement s = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(alias));
-        s.bindText(1, uri).bindText(2, plain ? QString() : key);
+        s.bindText(1, file.uri).bindText(2, file.plain ? QString() : key);
         s.run();
     } catch (const DbError &e) {
-        throw refusal(e);
+        throw readingRefusal(e, given, file.plain);
     }
     try {
-        if (!plain)
+        if (!file.plain)
             exec(QStringLiteral("PRAGMA %1.cipher_page_size = 4096").arg(alias));
         // The key is only tried by the first read.
         exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias));
@@ -389,7 +657,7 @@ void Database::attachReadOnly(const QString &given, const QString &alias, const 
             detach(alias);
         } catch (const DbError &) {
         }
-        throw refusal(e);
+        throw readingRefusal(e, given, file.plain);
     }
 }
 
@@ -400,33 +668,38 @@ void Database::detach(const QString &alias)
 
 void Database::exportTo(const QString &file, const QString &key)
 {
-    if (QFileInfo::exists(file))
-        throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists"), ErrorKind::Other);
     const QString alias = QStringLiteral("tarvo_export");
-    bool attached = false;
+    if (isDescriptorUri(file)) {
+        attach(file, alias, key);
+    } else {
+        // A file that exists was claimed for the copy: it has to be empty.
+        const QFileInfo target(file);
+        if (target.exists() && target.size() != 0)
+            throw DbError(SQLITE_CANTOPEN, file + QStringLiteral(" already exists"), ErrorKind::Other);
+        attach(file, alias, key, !target.exists());
+    }
     try {
-        attach(file, alias, key, true);
-        attached = true;
+        // Nobody reads the copy before it is whole, so it needs no journal (and leaves none).
+        exec(QStringLiteral("PRAGMA tarvo_export.journal_mode = OFF"));
         if (key.isEmpty())
             exec(QStringLiteral("PRAGMA tarvo_export.page_size = 4096"));
         exec(QStringLiteral("SELECT sqlcipher_export('tarvo_export')"));
-        detach(alias);
     } catch (...) {
-        if (attached) {
-            try {
-                detach(alias);
-            } catch (...) {
-            }
+        try {
+            detach(alias);
+        } catch (...) {
         }
-        QFile::remove(file);
         throw;
     }
+    detach(alias);
 }
 
 TransactionGuard::TransactionGuard(Database &db, Begin begin) : db_(db), level_(db.depth_ + 1)
 {
+    // A file opened for reading takes no write lock: its writes go to temporary tables.
     if (level_ == 1)
-        db_.exec(begin == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        db_.exec(begin == Begin::Immediate && !db.readOnly() ? QStringLiteral("BEGIN IMMEDIATE")
+                                                             : QStringLiteral("BEGIN"));
     else
         db_.exec(QStringLiteral("SAVEPOINT tarvo_%1").arg(level_));
     db_.depth_ = level_;

@@ -40,8 +40,15 @@ public:
     // open it; also an empty password), LockedOrReadOnly (held by another program, read-only
     // file, folder or file system).
     static std::shared_ptr<Database> open(const QString &path, const QString &password);
-    // Creates a new, empty database file at path, which must not exist; encrypted when key
-    // is not empty.
+    // Opens an existing ledger file for reading only, as it stands, for the commands that only
+    // read a file that cannot be written in place (read-only medium, folder or file): nothing
+    // is ever written to it, a journal beside it is never played back, and while open no other
+    // program can write it. Shared like open() (a connection already open for the file is
+    // handed out instead); writes through it fail as on a write-protected file. Kinds of
+    // failure as for open(); a file with the journal of an unfinished write is Damaged.
+    static std::shared_ptr<Database> openForReading(const QString &path, const QString &password);
+    // Creates a new, empty database at path, which names no file or the empty file the caller
+    // claimed for it (ClaimPath); encrypted when key is not empty.
     static std::shared_ptr<Database> create(const QString &path, const QString &key = QString());
     // A private, read-only connection that takes no lock beyond each read and is not shared:
     // for reading what is left of a damaged file. key is used when the file has no SQLite
@@ -59,6 +66,8 @@ public:
     // Canonical path of the file.
     const QString &path() const { return path_; }
     bool encrypted() const { return encrypted_; }
+    // Opened for reading only (openForReading).
+    bool readOnly() const;
     // How many holders share this connection (this object's owners).
     long holders() const { return weak_from_this().use_count(); }
 
@@ -86,7 +95,8 @@ public:
     QStringList columnNames(const QString &table);
 
     // Attaches another file under alias with its own key (empty: a plain file), for copies
-    // between files on this connection; with create, the file must not exist yet.
+    // between files on this connection; with create, path names no file yet or an empty one
+    // the caller claimed.
     void attach(const QString &file, const QString &alias, const QString &key, bool create = false);
     // Attaches a database file for reading only: nothing is ever written to it, a rollback
     // journal beside it is never played back, and while attached no other program can write
@@ -97,9 +107,17 @@ public:
     // and is read as it stands.
     void attachReadOnly(const QString &file, const QString &alias, const QString &key);
     void detach(const QString &alias);
-    // Writes a complete copy of this database into a new file (which must not exist),
-    // encrypted with key or plain when key is empty.
+    // Writes a complete copy of this database into a new file (no file yet, an empty one the
+    // caller claimed, which the caller removes when this fails, or a DescriptorUri), encrypted
+    // with key or plain when key is empty. The copy is written without a journal.
     void exportTo(const QString &file, const QString &key);
+    // The name by which the engine reaches the empty file open on descriptor fd (a file that
+    // has no name), for exportTo; the descriptor stays the caller's.
+    static QString DescriptorUri(int fd);
+
+    // The file at path() was replaced by another one (renamed over it): this connection keeps
+    // the old file, is no longer found by the path and leaves the path's files alone.
+    void forgetPath();
 
     // Nesting depth of TransactionGuard on this connection.
     int transactionDepth() const { return depth_; }
@@ -114,6 +132,7 @@ private:
     QString path_;
     bool encrypted_;
     int depth_ = 0;
+    bool locked_ = false; // holds the file's exclusive lock
     std::int64_t rollbacks_ = 0;
     std::optional<bool> monthTotals_;
 };

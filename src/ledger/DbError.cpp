@@ -67,13 +67,56 @@ DbError DbError::fromConnection(sqlite3 *db, int rc)
     const int primary = code & 0xff;
     const bool ioResult = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
                           primary == SQLITE_READONLY || primary == SQLITE_PERM;
-    return DbError(code, text, kindOf(code, ioResult ? err : 0), ioResult ? err : 0);
+    ErrorKind kind = kindOf(code, ioResult ? err : 0);
+    // A sum too large for an integer and an I/O failure inside a function (the export) come
+    // back as a plain error; their words are the engine's own.
+    if (primary == SQLITE_ERROR && text == QLatin1String("integer overflow"))
+        kind = ErrorKind::Constraint;
+    else if (primary == SQLITE_ERROR && text == QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
+        kind = ErrorKind::DiskFull;
+    return DbError(code, text, kind, ioResult ? err : 0);
 }
 
 DbError DbError::fromErrno(int err, const QString &what)
 {
     return DbError(SQLITE_IOERR, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)),
                    kindOf(SQLITE_IOERR, err), err);
+}
+
+QString KnownErrorText(const DbError &error)
+{
+    switch (error.kind()) {
+    case ErrorKind::DiskFull:
+        return QStringLiteral("Not enough space on the destination disk");
+    case ErrorKind::LockedOrReadOnly:
+        switch (error.code() & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("The ledger is in use by another program");
+        case SQLITE_MISUSE:
+            return QStringLiteral("The ledger is in use");
+        default:
+            return QStringLiteral("File is locked or write protected");
+        }
+    case ErrorKind::Constraint:
+        return error.code() == SQLITE_CONSTRAINT_NOTNULL
+                   ? QStringLiteral("A value the ledger needs is missing")
+                   : QStringLiteral("A value is out of the range the ledger can hold");
+    case ErrorKind::InvalidNull:
+        return QStringLiteral("A value the ledger needs is missing");
+    default:
+        return QString();
+    }
+}
+
+QString ErrorText(const DbError &error)
+{
+    QString text = KnownErrorText(error);
+    if (text.isEmpty())
+        return error.numbered();
+    if (error.description() != text)
+        text += QStringLiteral("\nDetails: ") + error.numbered();
+    return text;
 }
 
 } // namespace tarvo

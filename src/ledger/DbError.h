@@ -14,7 +14,7 @@ enum class ErrorKind {
     DiskFull,         // ENOSPC, SQLITE_FULL
     LockedOrReadOnly, // busy, locked, read-only file, folder or file system, permission denied
     DuplicateKey,     // a primary or unique key already taken
-    Constraint,       // a CHECK or NOT NULL rule of the file refused the value
+    Constraint,       // a CHECK or NOT NULL rule of the file refused the value; a sum overflowed
     Damaged,          // not a database, corrupt, truncated or empty
     WrongPassword,    // an encrypted ledger the given password does not open
     NotFound,         // no file at the path
@@ -31,7 +31,8 @@ public:
     const QString &description() const { return description_; }
     ErrorKind kind() const { return kind_; }
     int systemErrno() const { return systemErrno_; }
-    // "number : description", as the critical boxes show an engine error.
+    // "number : description", as the critical boxes show an engine error the program has no
+    // text of its own for.
     QString numbered() const;
 
     // The error left on a connection by a call that returned rc.
@@ -46,5 +47,14 @@ private:
     ErrorKind kind_;
     int systemErrno_;
 };
+
+// What the user is told about an engine error: for the conditions the program knows (disk
+// full, file in use, file locked or write protected, a value out of range, a missing value)
+// its own text, with the engine's "number : description" as a second, detail line; for any
+// other error "number : description" alone.
+QString ErrorText(const DbError &error);
+// The program's own text of ErrorText alone (no detail line); empty for an error it has no
+// text of its own for.
+QString KnownErrorText(const DbError &error);
 
 } // namespace tarvo

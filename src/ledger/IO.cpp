@@ -12,12 +12,19 @@
 #include "shell/Settings.h"
 #include "shell/UserInterface.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <optional>
 #include <sqlite3.h>
 
 namespace tarvo {
 
 namespace {
+
+// The name a password change's copy takes beside the ledger, for the moment between its
+// completion and its rename.
+const QString LeftoverCopyTag = QStringLiteral(".rekey");
 
 struct Opened {
     std::shared_ptr<Database> db;
@@ -27,10 +34,12 @@ struct Opened {
 
 // Opens the file and reads its identity. A Control table without the magic is no ledger;
 // damage met while reading is a Damaged error like damage met at the open.
-Opened openAndInspect(const QString &path, const QString &password)
+Opened openAndInspect(const QString &path, const QString &password, Access access)
 {
     Opened o;
-    o.db = Database::open(path, password);
+    o.db = access == Access::ReadIfProtected && !IsWritableInPlace(QFileInfo(path).absoluteFilePath())
+               ? Database::openForReading(path, password)
+               : Database::open(path, password);
     const QStringList columns = o.db->columnNames(QStringLiteral("Control"));
     if (!columns.contains(QStringLiteral("Magic"), Qt::CaseInsensitive))
         return o;
@@ -44,6 +53,85 @@ Opened openAndInspect(const QString &path, const QString &password)
         o.version = s.value(1);
     }
     return o;
+}
+
+// A copy a password change made and did not put in place (a program stopped part way, or
+// an earlier version of this one): an empty file, or one that reads as a ledger of this
+// program with the ledger's own password. A file it cannot read as such is not ours.
+bool isLeftoverCopy(const QFileInfo &file, const QString &password)
+{
+    if (file.size() == 0)
+        return true;
+    if (IsLockedByAnotherProcess(file.filePath()))
+        return false;
+    try {
+        auto copy = Database::openReadOnly(file.filePath(), password);
+        return copy->queryValue(QStringLiteral("SELECT Magic FROM Control ORDER BY rowid LIMIT 1")).toText() ==
+               Schema::Magic;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+// Removes PATH.rekey and PATH.rekey-N that are leftover copies of this ledger, and the
+// journals beside them. Runs while the ledger's lock is held, so no change of its password
+// is under way anywhere.
+void removeLeftoverCopies(const Database &db, const QString &password)
+{
+    const QFileInfo ledger(db.path());
+    const QString prefix = ledger.fileName() + LeftoverCopyTag;
+    const QString journal = JournalOf(QString());
+    const QFileInfoList found =
+        ledger.dir().entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    QStringList journals;
+    for (const QFileInfo &file : found) {
+        QString rest = file.fileName().mid(prefix.size());
+        const bool isJournal = rest.endsWith(journal);
+        if (isJournal)
+            rest.chop(journal.size());
+        static const QRegularExpression number(QStringLiteral("^(-[0-9]+)?$"));
+        if (!number.match(rest).hasMatch() || file.isSymLink() || file.ownerId() != ledger.ownerId())
+            continue;
+        if (isJournal)
+            journals << file.filePath();
+        else if (isLeftoverCopy(file, password))
+            QFile::remove(file.filePath());
+    }
+    for (const QString &j : journals) {
+        if (!QFileInfo::exists(j.chopped(journal.size())))
+            QFile::remove(j);
+    }
+}
+
+// A ledger only read still has the account figures a listing or a report computes (the
+// balance columns of Accounts) written somewhere: into a temporary copy of the table, which
+// the connection's statements find before the file's own.
+void keepFiguresApart(Database &db)
+{
+    const QString table = QStringLiteral("Accounts");
+    if (!db.hasTable(table) ||
+        db.queryValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = '%1'").arg(table)).toInt64())
+        return;
+    Statement schema = db.prepare(QStringLiteral("SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ?1 "
+                                                 "COLLATE NOCASE AND sql IS NOT NULL ORDER BY type = 'index'"));
+    schema.bindText(1, table);
+    static const QRegularExpression create(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?(TABLE|INDEX)\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    while (schema.step()) {
+        QString sql = schema.text(1);
+        const auto match = create.match(sql);
+        if (!match.hasMatch())
+            continue;
+        if (schema.text(0) == QLatin1String("table"))
+            sql.replace(0, match.capturedEnd(), QStringLiteral("CREATE TEMP TABLE "));
+        else
+            sql.insert(match.capturedEnd(), QStringLiteral("temp."));
+        statements << sql;
+    }
+    for (const QString &sql : statements)
+        db.exec(sql);
+    db.exec(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%1").arg(table));
 }
 
 bool knownVersion(const SqlValue &v)
@@ -64,9 +152,9 @@ QString UnknownVersionText(const QString &path, const QString &version)
         .arg(path, version.isEmpty() ? QStringLiteral("none") : version);
 }
 
-std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &password)
+std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &password, Access access)
 {
-    Opened opened = openAndInspect(path, password);
+    Opened opened = openAndInspect(path, password, access);
     if (!opened.ledger)
         throw Refusal(NotALedgerText(path));
     if (!knownVersion(opened.version))
@@ -74,23 +162,30 @@ std::shared_ptr<Database> OpenLedgerFile(const QString &path, const QString &pas
     // An older version gets them when the upgrade is done.
     if (opened.version.toInt64() == Schema::CurrentVersion)
         MonthTotals::Ensure(*opened.db);
+    if (opened.db->readOnly())
+        keepFiguresApart(*opened.db);
+    // Only the first holder: the folder is looked at once per open of the file. A file only read
+    // is not locked against a password change.
+    if (opened.db->holders() == 1 && !opened.db->readOnly())
+        removeLeftoverCopies(*opened.db, password);
     return opened.db;
 }
 
-std::shared_ptr<Database> OpenLedger(const QString &path)
+std::shared_ptr<Database> OpenLedger(const QString &path, OnDamage onDamage, Access access)
 {
     if (path.isEmpty())
         return nullptr;
     std::shared_ptr<Database> db;
     auto attempt = [&]() -> std::optional<DbError> {
         try {
-            db = OpenLedgerFile(path, LedgerPassword());
+            db = OpenLedgerFile(path, LedgerPassword(), access);
             return std::nullopt;
         } catch (const DbError &e) {
             db.reset();
             return e;
         }
     };
+    const QString cantRepair = QStringLiteral("The database was corrupt. Can't repair. Bring forward your backup.");
     try {
         if (const std::optional<DbError> error = attempt()) {
             switch (error->kind()) {
@@ -105,19 +200,33 @@ std::shared_ptr<Database> OpenLedger(const QString &path)
                 break;
             }
             case ErrorKind::Damaged: {
-                Inform(QStringLiteral("The ledger database may be corrupt. Press OK to attempt recovery."));
-                bool repaired = false;
-                try {
-                    repaired = RepairLedgerFile(path, LedgerPassword());
-                } catch (const DbError &) {
-                    repaired = false;
+                if (onDamage == OnDamage::Report) {
+                    Inform(DamagedText.arg(path, error->description()));
+                    break;
                 }
-                if (!repaired || attempt())
-                    Inform(QStringLiteral("The database was corrupt. Can't repair. Bring forward your backup."));
+                // Repairing replaces the file with what could be read: only when the user agrees.
+                if (MessageBox(MessageIcon::Information, AppTitle,
+                               QStringLiteral("The ledger database may be corrupt. Press OK to attempt recovery."),
+                               MessageButtons::OkCancel) != Answer::Ok)
+                    break;
+                RepairReport report;
+                try {
+                    BusyCursor busy;
+                    report = RepairLedgerFile(path, LedgerPassword());
+                } catch (const DbError &) {
+                    report = RepairReport{};
+                }
+                if (!report.repaired) {
+                    Inform(cantRepair);
+                    break;
+                }
+                Inform(RepairReportText(report, 30).join(QLatin1Char('\n')));
+                if (attempt())
+                    Inform(cantRepair);
                 break;
             }
             default:
-                ShowCritical(error->numbered());
+                ShowCritical(ErrorText(*error));
                 break;
             }
         }
@@ -153,8 +262,8 @@ namespace {
 
 // Reads may fail anywhere in a damaged table: walk up from the start, then down from the
 // end, then probe the keys in between one by one, so rows on both sides of a bad page are
-// kept.
-std::int64_t salvageTable(Database &source, Database &target, const QString &table)
+// kept. unreadable is set when a part of the table could not be read.
+std::int64_t salvageTable(Database &source, Database &target, const QString &table, bool &unreadable)
 {
     constexpr std::int64_t MaxProbes = 1'000'000;
     const QStringList columns = target.columnNames(table);
@@ -173,6 +282,7 @@ std::int64_t salvageTable(Database &source, Database &target, const QString &tab
             QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid DESC").arg(list, name)));
         one.emplace(source.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?1").arg(list, name)));
     } catch (const DbError &) {
+        unreadable = true;
         return 0;
     }
     Statement insert = target.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (%3)")
@@ -209,6 +319,7 @@ std::int64_t salvageTable(Database &source, Database &target, const QString &tab
     const std::int64_t low = scanUp(INT64_MIN, INT64_MAX, failed);
     if (!failed)
         return copied;
+    unreadable = true;
     std::int64_t high = INT64_MAX;
     down->bindInt64(1, low);
     bool downFailed = false;
@@ -251,10 +362,30 @@ void salvageSequence(Database &source, Database &target)
     }
 }
 
+// What the salvaged lines tell: how many, the highest line ID the file showed, the vouchers
+// whose lines no longer sum to zero.
+void describeLines(Database &target, RepairReport &report)
+{
+    report.lines = target.queryValue(QStringLiteral("SELECT COUNT(*) FROM Transactions")).toInt64();
+    report.vouchers = target.queryValue(QStringLiteral("SELECT COUNT(DISTINCT Voucher) FROM Transactions")).toInt64();
+    report.highestLineId = std::max(
+        target.queryValue(QStringLiteral("SELECT MAX(ID) FROM Transactions")).toInt64(),
+        target.hasTable(QStringLiteral("sqlite_sequence"))
+            ? target.queryValue(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Transactions'")).toInt64()
+            : 0);
+    Statement unbalanced = target.prepare(
+        QStringLiteral("SELECT Voucher FROM Transactions GROUP BY Voucher HAVING SUM(Amount) <> 0 ORDER BY Voucher"));
+    while (unbalanced.step())
+        report.unbalanced.push_back(unbalanced.int64(0));
+}
+
 } // namespace
 
-bool RepairLedgerFile(const QString &path, const QString &password)
+RepairReport RepairLedgerFile(const QString &path, const QString &password)
 {
+    RepairReport report;
+    if (IsLockedByAnotherProcess(path))
+        throw DbError(SQLITE_BUSY, path + QStringLiteral(" is in use by another program"), ErrorKind::LockedOrReadOnly);
     std::shared_ptr<Database> source;
     std::vector<std::pair<QString, QString>> tables, indexes; // name, sql
     try {
@@ -271,12 +402,13 @@ bool RepairLedgerFile(const QString &path, const QString &password)
                 indexes.emplace_back(s.text(1), s.text(2));
         }
     } catch (const DbError &) {
-        return false;
+        return report;
     }
     if (tables.empty())
-        return false;
+        return report;
 
-    const QString temp = UnusedPathBeside(path, QStringLiteral("repair"));
+    const QString temp = ClaimPath(path + QStringLiteral(".repair"));
+    QString kept;
     try {
         std::int64_t controlRows = 0;
         {
@@ -286,9 +418,10 @@ bool RepairLedgerFile(const QString &path, const QString &password)
                 try {
                     target->exec(sql);
                 } catch (const DbError &) {
+                    report.unreadable = true;
                     continue;
                 }
-                const std::int64_t rows = salvageTable(*source, *target, name);
+                const std::int64_t rows = salvageTable(*source, *target, name, report.unreadable);
                 if (name.compare(QStringLiteral("Control"), Qt::CaseInsensitive) == 0)
                     controlRows = rows;
             }
@@ -300,22 +433,55 @@ bool RepairLedgerFile(const QString &path, const QString &password)
                 }
             }
             salvageSequence(*source, *target);
+            if (controlRows > 0 && target->hasTable(QStringLiteral("Transactions")))
+                describeLines(*target, report);
             guard.commit();
         }
         source.reset();
         if (controlRows == 0) {
             RemoveFileIfExists(temp);
-            return false;
+            return RepairReport{};
         }
         SyncFile(temp);
         const QString stamp = Clock::Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        CopyFileSynced(path, UnusedPathBeside(path, QStringLiteral("damaged-") + stamp));
+        kept = ClaimPath(path + QStringLiteral(".damaged-") + stamp);
+        CopyFileSynced(path, kept);
         ReplaceFile(temp, path);
     } catch (...) {
         RemoveFileIfExists(temp);
+        if (!kept.isEmpty())
+            RemoveFileIfExists(kept);
         throw;
     }
-    return true;
+    report.repaired = true;
+    report.keptAs = kept;
+    return report;
+}
+
+QStringList RepairReportText(const RepairReport &report, int listed)
+{
+    QStringList text;
+    text << QStringLiteral("The ledger was repaired. Kept: %1 lines in %2 vouchers; the highest line ID seen was %3.")
+                .arg(report.lines)
+                .arg(report.vouchers)
+                .arg(report.highestLineId);
+    if (report.unreadable)
+        text << QStringLiteral("Parts of the file could not be read: the lines and other rows there are lost.");
+    if (report.unbalanced.empty()) {
+        text << QStringLiteral("Every voucher kept still balances.");
+    } else {
+        QStringList numbers;
+        const int shown = listed > 0 ? std::min<int>(listed, static_cast<int>(report.unbalanced.size()))
+                                     : static_cast<int>(report.unbalanced.size());
+        for (int i = 0; i < shown; ++i)
+            numbers << QString::number(report.unbalanced[static_cast<std::size_t>(i)]);
+        QString line = QStringLiteral("These vouchers no longer balance: ") + numbers.join(QStringLiteral(", "));
+        if (shown < static_cast<int>(report.unbalanced.size()))
+            line += QStringLiteral(" and %1 more").arg(report.unbalanced.size() - static_cast<std::size_t>(shown));
+        text << line + QLatin1Char('.');
+    }
+    text << QStringLiteral("The damaged file is kept as %1.").arg(report.keptAs);
+    return text;
 }
 
 // ---------------------------------------------------------------- password
@@ -327,16 +493,22 @@ void ChangeFilePassword(const QString &path, const QString &currentPassword, con
         throw DbError(SQLITE_BUSY, path + QStringLiteral(" is in use"), ErrorKind::LockedOrReadOnly);
     if (!db->encrypted() && newPassword.isEmpty())
         return;
-    const QString temp = UnusedPathBeside(path, QStringLiteral("rekey"));
-    db->exportTo(temp, newPassword);
-    db.reset();
+    // The copy has no name until it is whole, so a change stopped part way leaves no copy of
+    // the books (a plain one, when the password is being removed) beside the ledger. The
+    // ledger keeps its lock until the copy has taken its place: nothing written to it
+    // meanwhile can be lost.
+    const QString ledger = db->path();
+    UnnamedFile copy(QFileInfo(ledger).absolutePath(), ledger + LeftoverCopyTag);
+    db->exportTo(copy.openPath(), newPassword);
+    TestHold("rekey-replace");
+    const QString named = copy.name();
     try {
-        SyncFile(temp);
-        ReplaceFile(temp, path);
+        ReplaceFile(named, ledger);
     } catch (...) {
-        RemoveFileIfExists(temp);
+        RemoveFileIfExists(named);
         throw;
     }
+    db->forgetPath();
 }
 
 } // namespace tarvo

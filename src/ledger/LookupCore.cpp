@@ -4,6 +4,7 @@
 #include "ledger/Database.h"
 #include "ledger/IO.h"
 #include "ledger/SqlDialect.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
 namespace tarvo {
@@ -63,7 +64,7 @@ bool LookupCore::Add(const QString &text)
 {
     rs_.leaveQueryMode();
     const QString name = text.trimmed();
-    if (name.isEmpty() || name.size() > MaxLength)
+    if (name.isEmpty() || CharacterCount(name) > MaxLength)
         return false;
     if (rs_.table().seek(TableCursor::Seek::Equal, name))
         return false;

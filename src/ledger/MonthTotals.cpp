@@ -81,7 +81,7 @@ bool Ensure(Database &db)
     bool ok = false;
     try {
         ok = present(db);
-        if (!ok && db.hasTable(QStringLiteral("Transactions"))) {
+        if (!ok && !db.readOnly() && db.hasTable(QStringLiteral("Transactions"))) {
             TransactionGuard guard(db);
             for (const char *trigger : Triggers)
                 db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(trigger));

@@ -24,7 +24,7 @@ bool RunCommand(const std::function<void()> &work)
     } catch (const Refusal &refusal) {
         ShowRefusal(refusal);
     } catch (const DbError &error) {
-        ShowCritical(error.numbered());
+        ShowCritical(ErrorText(error));
     }
     return false;
 }

@@ -27,7 +27,7 @@ private:
 void ShowRefusal(const Refusal &refusal);
 
 // Runs the work of one command and shows the single message for whatever stopped it: a
-// refusal in its box, an engine error as "number : description" in a critical box. True
+// refusal in its box, an engine error (ErrorText) in a critical box. True
 // when the work ran to its end. Fatal exits are not caught.
 bool RunCommand(const std::function<void()> &work);
 

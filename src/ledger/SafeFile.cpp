@@ -4,11 +4,16 @@
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <iostream>
 #include <sqlite3.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvo {
@@ -58,6 +63,64 @@ QString folderOf(const QString &path)
     return info.absolutePath();
 }
 
+// The first of stem + extension, stem + "-2" + extension, ... for which make succeeds; make
+// returns 0 or an errno, and EEXIST moves on to the next name.
+QString firstFreeName(const QString &stem, const QString &extension, const std::function<int(const QByteArray &)> &make)
+{
+    constexpr int Tries = 10000;
+    for (int n = 1; n <= Tries; ++n) {
+        const QString candidate = n == 1 ? stem + extension : stem + QLatin1Char('-') + QString::number(n) + extension;
+        const int err = make(native(candidate));
+        if (err == 0)
+            return candidate;
+        if (err != EEXIST)
+            throw DbError::fromErrno(err, candidate);
+    }
+    throw DbError::fromErrno(EEXIST, stem + extension);
+}
+
+// The permissions a file made now would get: what the umask leaves of rw-rw-rw-.
+mode_t defaultMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0666 & ~static_cast<mode_t>(mask);
+            }
+        }
+    }
+    return 0644;
+}
+
+void writeAll(int fd, const char *data, std::size_t size, const QString &path)
+{
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t w = ::write(fd, data + written, size - written);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            throw DbError::fromErrno(errno, path);
+        }
+        written += static_cast<std::size_t>(w);
+    }
+}
+
+// A copy takes its source's permissions: it holds the same books.
+void finishCopy(Fd &out, const QString &to, const QString &from)
+{
+    struct stat source = {};
+    if (::stat(native(from).constData(), &source) == 0)
+        ::fchmod(out.get(), source.st_mode & 07777);
+    if (::fsync(out.get()) != 0 || out.close() != 0)
+        throw DbError::fromErrno(errno, to);
+    SyncFolderOf(to);
+}
+
 } // namespace
 
 void SyncFile(const QString &path)
@@ -80,7 +143,8 @@ void CopyFileSynced(const QString &from, const QString &to)
     Fd in(from, O_RDONLY);
     if (!in.ok())
         throw DbError::fromErrno(errno, from);
-    Fd out(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The target is a file this command made: never created here, never followed.
+    Fd out(to, O_WRONLY | O_TRUNC | O_NOFOLLOW);
     if (!out.ok())
         throw DbError::fromErrno(errno, to);
     char buffer[1 << 16];
@@ -93,29 +157,44 @@ void CopyFileSynced(const QString &from, const QString &to)
                 continue;
             throw DbError::fromErrno(errno, from);
         }
-        ssize_t written = 0;
-        while (written < n) {
-            const ssize_t w = ::write(out.get(), buffer + written, static_cast<size_t>(n - written));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int err = errno;
-                ::unlink(native(to).constData());
-                throw DbError::fromErrno(err, to);
-            }
-            written += w;
-        }
+        writeAll(out.get(), buffer, static_cast<std::size_t>(n), to);
     }
-    if (::fsync(out.get()) != 0 || out.close() != 0) {
-        const int err = errno;
-        ::unlink(native(to).constData());
-        throw DbError::fromErrno(err, to);
+    finishCopy(out, to, from);
+}
+
+void CopyHeldFile(Database &db, const QString &to)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        throw DbError(SQLITE_MISUSE, db.path() + QStringLiteral(" has no file to copy"), ErrorKind::Other);
+    if (!sqlite3_get_autocommit(db.handle()))
+        throw DbError(SQLITE_MISUSE, db.path() + QStringLiteral(" is being written"), ErrorKind::Other);
+    sqlite3_int64 size = 0;
+    int rc = file->pMethods->xFileSize(file, &size);
+    if (rc != SQLITE_OK)
+        throw DbError::fromConnection(db.handle(), rc);
+    Fd out(to, O_WRONLY | O_TRUNC | O_NOFOLLOW);
+    if (!out.ok())
+        throw DbError::fromErrno(errno, to);
+    constexpr int Chunk = 1 << 16;
+    QByteArray buffer(Chunk, Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; offset < size; offset += Chunk) {
+        const int n = static_cast<int>(std::min<sqlite3_int64>(Chunk, size - offset));
+        rc = file->pMethods->xRead(file, buffer.data(), n, offset);
+        if (rc != SQLITE_OK)
+            throw DbError(rc, db.path() + QStringLiteral(" could not be read"), DbError::kindOf(rc, 0));
+        writeAll(out.get(), buffer.constData(), static_cast<std::size_t>(n), to);
     }
-    SyncFolderOf(to);
+    finishCopy(out, to, db.path());
 }
 
 void ReplaceFile(const QString &from, const QString &to)
 {
+    struct stat target = {};
+    const mode_t mode = ::stat(native(to).constData(), &target) == 0 ? target.st_mode & 07777 : defaultMode();
+    if (::chmod(native(from).constData(), mode) != 0)
+        throw DbError::fromErrno(errno, from);
     if (::rename(native(from).constData(), native(to).constData()) != 0)
         throw DbError::fromErrno(errno, to);
     SyncFolderOf(to);
@@ -148,6 +227,81 @@ QString UnusedPathBeside(const QString &path, const QString &tag)
     for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
         candidate = base + QLatin1Char('-') + QString::number(n);
     return candidate;
+}
+
+QString ClaimPath(const QString &stem, const QString &extension)
+{
+    return firstFreeName(stem, extension, [](const QByteArray &name) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        return 0;
+    });
+}
+
+UnnamedFile::UnnamedFile(const QString &folder, const QString &stem) : stem_(stem)
+{
+    fd_ = ::open(native(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+        // The name is given later through the process's own view of the descriptor.
+        if (QFileInfo(selfLink()).isFile()) {
+            openPath_ = Database::DescriptorUri(fd_);
+            return;
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+    openPath_ = ClaimPath(stem_);
+}
+
+UnnamedFile::~UnnamedFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    else if (!named_ && !openPath_.isEmpty())
+        ::unlink(native(openPath_).constData());
+}
+
+QString UnnamedFile::name()
+{
+    if (fd_ < 0) {
+        SyncFile(openPath_);
+        named_ = true;
+        return openPath_;
+    }
+    if (::fsync(fd_) != 0)
+        throw DbError::fromErrno(errno, stem_);
+    const QByteArray self = native(selfLink());
+    const QString named = firstFreeName(stem_, QString(), [&self](const QByteArray &name) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
+    ::close(fd_);
+    fd_ = -1;
+    named_ = true;
+    openPath_ = named;
+    SyncFolderOf(named);
+    return named;
+}
+
+QString UnnamedFile::selfLink() const
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(fd_);
+}
+
+QString JournalOf(const QString &path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+void TestHold(const char *point)
+{
+    if (qgetenv("TARVO_TEST_HOLD") != point)
+        return;
+    std::fprintf(stderr, "hold %s\n", point);
+    std::fflush(stderr);
+    std::string line;
+    std::getline(std::cin, line);
 }
 
 bool IsWritableInPlace(const QString &path)

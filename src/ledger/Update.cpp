@@ -6,7 +6,6 @@
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
 #include "ledger/MonthTotals.h"
-#include "ledger/NewLedger.h"
 #include "ledger/Password.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
@@ -40,31 +39,23 @@ void requireSoleHolder(const std::shared_ptr<Database> &db)
         throw DbError(SQLITE_BUSY, db->path() + QStringLiteral(" is in use"), ErrorKind::LockedOrReadOnly);
 }
 
-std::shared_ptr<Database> reopen(const QString &path)
+void removeAll(const QStringList &files)
 {
-    auto db = OpenLedger(path);
-    if (!db)
-        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The upgraded ledger could not be opened"), ErrorKind::Other);
-    return db;
+    for (const QString &file : files) {
+        try {
+            RemoveFileIfExists(file);
+        } catch (const DbError &) {
+        }
+    }
 }
 
-QString besideLedger(const QString &path, const QString &name)
+// NAME.bak, NAME.bak41 beside the ledger, NAME its file name without the extension in
+// capitals; the path of the folder plus NAME.
+QString backupStem(const QString &path)
 {
     QString folder;
     FileNamePart(path, &folder);
-    return folder + name;
-}
-
-void addOptionsAndLookup(Database &db)
-{
-    TransactionGuard guard(db);
-    for (const char *sql :
-         {"ALTER TABLE Control ADD COLUMN UseTodaysDate BIT;", "ALTER TABLE Control ADD COLUMN AutoComplete BIT;",
-          "ALTER TABLE Control ADD COLUMN EnterDescriptionBox BIT;", "CREATE TABLE Lookup ([Name] TEXT (40));",
-          "CREATE INDEX NameIdx ON Lookup ([Name]);"})
-        db.execute(QString::fromLatin1(sql));
-    setVersion(db, 3);
-    guard.commit();
+    return folder + FileNamePart(BaseName(path));
 }
 
 // Old rows may hold null where today's columns do not take it, and -1 for Yes.
@@ -85,32 +76,76 @@ const char *const CopyRows[] = {
     "COALESCE(LastCreditCardFolio, ''), COALESCE(FiscalYearEnds, '1899-12-30'), COALESCE(PLAccount, 0), "
     "COALESCE(IncomeSummaryAccount, 0), COALESCE(CheckRegisterAccount, 0), COALESCE(CashJournalAccount, 0), "
     "COALESCE(CreditCardJournalAccount, 0), COALESCE(SalesAccount, 0), COALESCE(VoucherDifferenceAccount, 0), "
-    "COALESCE(UseTodaysDate, 0) <> 0, COALESCE(AutoComplete, 0) <> 0, COALESCE(EnterDescriptionBox, 0) <> 0 "
-    "FROM main.Control ORDER BY rowid LIMIT 1",
-    // Today's Lookup takes no empty name.
-    "INSERT INTO rebuilt.Lookup (Name) SELECT Name FROM main.Lookup WHERE length(Name) > 0 ORDER BY rowid",
+    "%1 FROM main.Control ORDER BY rowid LIMIT 1",
     "INSERT INTO rebuilt.Transactions (ID, Voucher, Account, Date, Folio, Description, Amount, Cleared) "
     "SELECT ID, COALESCE(Voucher, 0), COALESCE(Account, 0), COALESCE(Date, '1899-12-30'), COALESCE(Folio, ''), "
     "COALESCE(Description, ''), COALESCE(Amount, 0), COALESCE(Cleared, 0) <> 0 FROM main.Transactions ORDER BY ID",
 };
+// The three options of Control as version 3 has them; a version 2 ledger has none (all off).
+const char *const CopyOptions =
+    "COALESCE(UseTodaysDate, 0) <> 0, COALESCE(AutoComplete, 0) <> 0, COALESCE(EnterDescriptionBox, 0) <> 0";
+// Today's Lookup takes no empty name; a version 2 ledger has no Lookup.
+const char *const CopyLookup =
+    "INSERT INTO rebuilt.Lookup (Name) SELECT Name FROM main.Lookup WHERE length(Name) > 0 ORDER BY rowid";
 
-std::shared_ptr<Database> rebuild(std::shared_ptr<Database> db, const QString &path)
+// Marks the last "Balance Forward" line of a closing and every line before it (in date
+// order) as brought forward, after a byte copy of the file as it was to NAME.bak41.
+void markBroughtForward(Database &db, const QString &path, QStringList &made)
 {
-    const QString temp = besideLedger(path, QStringLiteral("TarvoTmp.mdb"));
-    const QString backup = besideLedger(path, BaseName(path) + QStringLiteral(".bak"));
+    const QString backup = ClaimPath(backupStem(path), QStringLiteral(".bak41"));
+    made << backup;
+    CopyHeldFile(db, backup);
+    TransactionGuard guard(db);
     try {
-        RemoveFileIfExists(temp);
+        db.execute(QStringLiteral("ALTER TABLE Transactions ADD COLUMN Prior BIT;"));
     } catch (const DbError &) {
+        // Rebuilt files have the column already.
     }
+    Statement last = db.prepare(SqlDialect::Translate(
+        QStringLiteral("SELECT [Date], [ID] FROM [Transactions] WHERE Folio = 'Closing' AND Description = 'Balance "
+                       "Forward' ORDER BY [Date] DESC, [ID] DESC LIMIT 1")));
+    if (last.step()) {
+        const SqlValue date = last.value(0);
+        const SqlValue id = last.value(1);
+        last.reset();
+        db.execute(QStringLiteral("UPDATE [Transactions] SET [Prior] = True WHERE [Date] < ?1 OR ([Date] = ?1 AND "
+                                  "[ID] <= ?2)"),
+                   {date, id});
+    }
+    setVersion(db, 5);
+    guard.commit();
+}
+
+// The rebuild of a version 2 or 3 ledger, and every later step on the rebuilt file, happen
+// in a new file beside the ledger ("TarvoTmp.mdb", numbered when that name is taken), while
+// the ledger keeps its lock and is never written: a version 2 ledger gets the three options
+// and Lookup from today's schema. The ledger is copied to NAME.bak as it was and the finished
+// file renamed over it. Nothing can reach the ledger between the copy and the rename, and
+// only files made here are removed when a step fails.
+void rebuild(std::shared_ptr<Database> db, const QString &path)
+{
+    requireSoleHolder(db);
+    QString folder;
+    FileNamePart(path, &folder);
     const QString key = db->encrypted() ? LedgerPassword() : QString();
+    QStringList made;
     try {
-        if (!CreateLedgerFile(temp, key))
-            throw DbError(SQLITE_CANTOPEN, QStringLiteral("Couldn't create ") + temp, ErrorKind::Other);
+        const QString temp = ClaimPath(folder + QStringLiteral("TarvoTmp"), QStringLiteral(".mdb"));
+        made << temp;
+        Schema::Create(*Database::create(temp, key));
         db->attach(temp, QStringLiteral("rebuilt"), key);
         try {
             TransactionGuard guard(*db);
-            for (const char *sql : CopyRows)
-                db->exec(QString::fromLatin1(sql));
+            const bool options = db->columnNames(QStringLiteral("Control"))
+                                     .contains(QStringLiteral("UseTodaysDate"), Qt::CaseInsensitive);
+            for (const char *raw : CopyRows) {
+                QString sql = QString::fromLatin1(raw);
+                if (sql.contains(QLatin1String("%1")))
+                    sql = sql.arg(QLatin1String(options ? CopyOptions : "0, 0, 0"));
+                db->exec(sql);
+            }
+            if (db->hasTable(QStringLiteral("Lookup")))
+                db->exec(QString::fromLatin1(CopyLookup));
             // IDs handed out before stay handed out.
             if (db->hasTable(QStringLiteral("sqlite_sequence"))) {
                 db->exec(QStringLiteral(
@@ -125,44 +160,23 @@ std::shared_ptr<Database> rebuild(std::shared_ptr<Database> db, const QString &p
             throw;
         }
         db->detach(QStringLiteral("rebuilt"));
-        requireSoleHolder(db);
-        db.reset();
+        {
+            auto rebuilt = Database::open(temp, key);
+            made << JournalOf(temp);
+            markBroughtForward(*rebuilt, path, made);
+            MonthTotals::Ensure(*rebuilt);
+        }
         SyncFile(temp);
-        CopyFileSynced(path, backup);
+        const QString backup = ClaimPath(backupStem(path), QStringLiteral(".bak"));
+        made << backup;
+        CopyHeldFile(*db, backup);
+        TestHold("upgrade-replace");
         ReplaceFile(temp, path);
     } catch (...) {
-        RemoveFileIfExists(temp);
+        removeAll(made);
         throw;
     }
-    return reopen(path);
-}
-
-std::shared_ptr<Database> markBroughtForward(std::shared_ptr<Database> db, const QString &path)
-{
-    requireSoleHolder(db);
-    db.reset();
-    CopyFileSynced(path, besideLedger(path, BaseName(path) + QStringLiteral(".bak41")));
-    db = reopen(path);
-    TransactionGuard guard(*db);
-    try {
-        db->execute(QStringLiteral("ALTER TABLE Transactions ADD COLUMN Prior BIT;"));
-    } catch (const DbError &) {
-        // Rebuilt files have the column already.
-    }
-    Statement last = db->prepare(SqlDialect::Translate(
-        QStringLiteral("SELECT [Date], [ID] FROM [Transactions] WHERE Folio = 'Closing' AND Description = 'Balance "
-                       "Forward' ORDER BY [Date] DESC, [ID] DESC LIMIT 1")));
-    if (last.step()) {
-        const SqlValue date = last.value(0);
-        const SqlValue id = last.value(1);
-        last.reset();
-        db->execute(QStringLiteral("UPDATE [Transactions] SET [Prior] = True WHERE [Date] < ?1 OR ([Date] = ?1 AND "
-                                   "[ID] <= ?2)"),
-                    {date, id});
-    }
-    setVersion(*db, 5);
-    guard.commit();
-    return db;
+    db->forgetPath();
 }
 
 } // namespace
@@ -171,20 +185,22 @@ namespace {
 
 void upgrade(std::shared_ptr<Database> db, const QString &path)
 {
-    for (int version = storedVersion(*db); version != Schema::CurrentVersion; version = storedVersion(*db)) {
-        switch (version) {
-        case 2:
-            addOptionsAndLookup(*db);
-            break;
-        case 3:
-            db = rebuild(std::move(db), path);
-            break;
-        case 4:
-            db = markBroughtForward(std::move(db), path);
-            break;
-        default:
-            throw DbError(SQLITE_ERROR, UnknownVersionText(path, QString::number(version)), ErrorKind::Other);
+    const int version = storedVersion(*db);
+    if (version == 2 || version == 3) {
+        // Every later step is done on the rebuilt file before it takes the ledger's place.
+        rebuild(std::move(db), path);
+        return;
+    }
+    if (version == 4) {
+        QStringList made;
+        try {
+            markBroughtForward(*db, path, made);
+        } catch (...) {
+            removeAll(made);
+            throw;
         }
+    } else if (version != Schema::CurrentVersion) {
+        throw DbError(SQLITE_ERROR, UnknownVersionText(path, QString::number(version)), ErrorKind::Other);
     }
     setVersion(*db, Schema::CurrentVersion);
     MonthTotals::Ensure(*db);

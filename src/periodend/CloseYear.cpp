@@ -376,18 +376,8 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
 
 QString ClosingFailureText(const DbError &error)
 {
-    QString reason;
-    switch (error.kind()) {
-    case ErrorKind::DiskFull:
-        reason = QStringLiteral("Not enough space on the destination disk");
-        break;
-    case ErrorKind::LockedOrReadOnly:
-        reason = QStringLiteral("File is locked or write protected");
-        break;
-    default:
-        reason = error.code() == SQLITE_MISUSE ? error.description() : error.numbered();
-        break;
-    }
+    const QString reason =
+        error.code() == SQLITE_MISUSE && KnownErrorText(error).isEmpty() ? error.description() : ErrorText(error);
     return reason + QStringLiteral("\nThe year was not closed. Nothing was changed in the ledger.");
 }
 

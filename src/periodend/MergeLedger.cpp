@@ -299,9 +299,7 @@ MergeResult MergeLedger(const std::shared_ptr<Database> &db, const QString &path
 
 QString MergeFailureText(const DbError &error)
 {
-    const QString reason = error.kind() == ErrorKind::DiskFull
-                               ? QStringLiteral("Not enough space on the destination disk")
-                               : error.description();
+    const QString reason = KnownErrorText(error).isEmpty() ? error.description() : ErrorText(error);
     return reason + QStringLiteral("\nNothing was merged.");
 }
 

@@ -237,7 +237,7 @@ void Reconcile::on_AccountList_currentRowChanged(int row)
     try {
         Model->SelectAccount(AccountList->item(row)->data(Qt::UserRole).toInt());
     } catch (const DbError &error) {
-        ShowCritical(error.numbered());
+        ShowCritical(ErrorText(error));
         return;
     }
     // A statement belongs to the account it was read for.
@@ -290,7 +290,7 @@ void Reconcile::on_ViewOption_toggled()
     try {
         Model->SetShowAll(AllOption->isChecked());
     } catch (const DbError &error) {
-        ShowCritical(error.numbered());
+        ShowCritical(ErrorText(error));
     }
     LoadTransactions();
 }
@@ -303,7 +303,7 @@ void Reconcile::on_OKButton_clicked()
         BusyCursor busy;
         Model->Save();
     } catch (const DbError &error) {
-        ShowCritical(error.numbered());
+        ShowCritical(ErrorText(error));
     }
     LoadTransactions();
 }

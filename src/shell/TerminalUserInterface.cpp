@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/TerminalUserInterface.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -26,6 +28,20 @@ std::optional<QString> readLine()
     if (!std::getline(std::cin, line))
         return std::nullopt;
     return QString::fromStdString(line);
+}
+
+// The terminal's settings while a password is read with echo off, for a signal that ends
+// the program meanwhile (Ctrl-C, Ctrl-\\, a hang-up, kill): the terminal gets its echo back.
+termios echoing;
+volatile std::sig_atomic_t silenced = 0;
+constexpr int EndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+void restoreEchoAndEnd(int signal)
+{
+    if (silenced)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &echoing);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 } // namespace
@@ -89,16 +105,29 @@ std::optional<QString> ReadSecretLine(const QString &prompt)
 {
     std::fputs(prompt.toUtf8().constData(), stderr);
     std::fflush(stderr);
-    termios old{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &echoing) == 0;
+    struct sigaction before[std::size(EndingSignals)] = {};
     if (tty) {
-        termios silent = old;
+        struct sigaction restore = {};
+        restore.sa_handler = restoreEchoAndEnd;
+        sigemptyset(&restore.sa_mask);
+        // A signal the program ignores stays ignored.
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
+            sigaction(EndingSignals[i], nullptr, &before[i]);
+            if (before[i].sa_handler != SIG_IGN)
+                sigaction(EndingSignals[i], &restore, nullptr);
+        }
+        termios silent = echoing;
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        silenced = 1;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
     }
     auto line = readLine();
     if (tty) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &echoing);
+        silenced = 0;
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+            sigaction(EndingSignals[i], &before[i], nullptr);
         std::fputc('\n', stderr);
     }
     return line;

@@ -50,4 +50,8 @@ QString BaseName(const QString &path);
 
 bool FileExists(const QString &path);
 
+// How many characters (code points) the text holds, as the ledger file counts a text's length:
+// a character outside the basic plane is one, not the two UTF-16 units it takes here.
+qsizetype CharacterCount(QStringView text);
+
 } // namespace tarvo

@@ -2,6 +2,7 @@
 #include "shell/WidgetUtil.h"
 
 #include "shell/Help.h"
+#include "shell/TextUtil.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QValidator>
 #include <QWidget>
 #include <cmath>
 
@@ -33,6 +35,19 @@ double logicalDpi(const QWidget *widget)
     const QScreen *screen = screenOf(widget);
     return screen ? screen->logicalDotsPerInchX() : 96.0;
 }
+
+// Refuses an edit that would make the text longer than the limit, counted in characters.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int characters, QObject *parent) : QValidator(parent), characters_(characters) {}
+    State validate(QString &input, int &) const override
+    {
+        return CharacterCount(input) > characters_ ? Invalid : Acceptable;
+    }
+
+private:
+    int characters_;
+};
 
 class SelectAllFilter : public QObject {
 public:
@@ -104,6 +119,11 @@ QHBoxLayout *BesideBox(QWidget *box, QWidget *side)
     row->addWidget(box, 1);
     row->addWidget(side);
     return row;
+}
+
+void LimitCharacters(QLineEdit *box, int characters)
+{
+    box->setValidator(new CharacterLimit(characters, box));
 }
 
 void SelectAllOnFocus(QLineEdit *box)

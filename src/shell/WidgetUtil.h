@@ -36,6 +36,9 @@ QLabel *CaptionOf(QWidget *box);
 // A box with a small button or spinner right beside it, as one cell of a grid layout. A
 // layout, not a holder widget: the box stays a sibling of its caption.
 QHBoxLayout *BesideBox(QWidget *box, QWidget *side);
+// The box takes no more than characters characters, counted as the ledger file counts them
+// (a character outside the basic plane is one).
+void LimitCharacters(QLineEdit *box, int characters);
 // The box selects all its text whenever it gets the focus.
 void SelectAllOnFocus(QLineEdit *box);
 // F1 in the window opens the help at its page.

@@ -278,12 +278,14 @@ TEST_F(LedgerWindow, OpeningAFileThatIsNotALedgerLeavesNoneAttached)
         f.write("shopping list\n");
     }
     ScriptedDialog dialog(OpenFileDialog(), bogus);
+    // Offered a repair, the user declines: the file stays as it was.
+    ui.answer(Answer::Cancel);
     entry("mnuFileOpen")->trigger();
-    EXPECT_FALSE(window->Attached());
     EXPECT_FALSE(window->Attached());
     EXPECT_EQ(text("LedgerNameBox"), "");
     EXPECT_FALSE(entry("mnuJournalGeneral")->isEnabled());
-    EXPECT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.texts(), QStringList{"The ledger database may be corrupt. Press OK to attempt recovery."});
+    EXPECT_EQ(test::FileBytes(bogus), "shopping list\n");
 }
 
 struct ClosingCase {

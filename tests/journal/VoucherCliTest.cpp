@@ -118,6 +118,59 @@ TEST_F(VoucherCliTest, TheCheckRegisterAdvancesTheCheckNumber)
     EXPECT_EQ(c.NextVoucher(false), 2);
 }
 
+// Lines whatever their dates hold, and text that would reach the terminal as commands,
+// escaped in the listing.
+TEST_F(VoucherCliTest, VouchersListsEveryLineWithItsTextEscaped)
+{
+    {
+        auto db = Database::open(path, QString());
+        const QString insert =
+            QStringLiteral("INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount) "
+                           "VALUES (?, (SELECT ID FROM Accounts WHERE Number = ?), ?, ?, ?, ?)");
+        db->execute(insert, {1, 1010, QStringLiteral("1800-01-01"), QStringLiteral("A\x1b[31m"),
+                             QStringLiteral("Bell\a and\nline \\ end"), Currency::fromUnits(-5)});
+        db->execute(insert, {1, 4000, QStringLiteral("2026-03-05"), QStringLiteral("tab\there"),
+                             QStringLiteral("C1 \u009b control"), Currency::fromUnits(5)});
+    }
+    const QStringList listed = vouchers();
+    EXPECT_EQ(listed,
+              (QStringList{QStringLiteral("1\t1800-01-01\tA\\x1b[31m\t1010\t-5.00\tBell\\x07 and\\nline \\\\ end"),
+                           QStringLiteral("1\t2026-03-05\ttab\\there\t4000\t5.00\tC1 \\x9b control")}));
+    EXPECT_EQ(vouchers({QStringLiteral("--to"), QStringLiteral("2026-01-01")}), QStringList{listed[0]});
+    EXPECT_EQ(vouchers({QStringLiteral("--from"), QStringLiteral("2026-01-01")}), QStringList{listed[1]});
+}
+
+// Texts are as long as the ledger counts them: a character outside the basic plane is one.
+TEST_F(VoucherCliTest, ADescriptionOfFortyCharactersFitsWhateverTheirKind)
+{
+    QString forty;
+    for (int i = 0; i < 40; ++i)
+        forty += QString::fromUcs4(U"\U0001F950", 1);
+    const RunResult posted =
+        post({QStringLiteral("--description"), forty, QStringLiteral("--folio"), QString(15, QChar(0x00e9)),
+              QStringLiteral("--line"), QStringLiteral("1010:-5"), QStringLiteral("--line"), QStringLiteral("4000:5")});
+    ASSERT_EQ(posted.exitCode, 0) << posted.err.toStdString();
+    EXPECT_TRUE(vouchers().value(0).endsWith(forty));
+    const RunResult longer =
+        post({QStringLiteral("--description"), forty + QStringLiteral("x"), QStringLiteral("--line"),
+              QStringLiteral("1010:-5"), QStringLiteral("--line"), QStringLiteral("4000:5")});
+    EXPECT_EQ(longer.exitCode, 1);
+    EXPECT_EQ(longer.err, QStringLiteral("A description can't be longer than 40 characters.\n"));
+}
+
+// Bytes that are no UTF-8 are refused before anything is read or written.
+TEST_F(VoucherCliTest, ArgumentsThatAreNoUtf8AreRefused)
+{
+    const RunResult r = test::Run(
+        QStringLiteral("sh"), {QStringLiteral("-c"),
+                               QStringLiteral("exec \"$0\" post \"$1\" --description \"$(printf 'caf\\351')\" --line "
+                                              "1010:-5 --line 4000:5"),
+                               ProgramPath(QStringLiteral("tarvo-cli")), path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("argument 4 is not UTF-8 text; nothing was done\n"));
+    EXPECT_TRUE(vouchers().isEmpty());
+}
+
 struct CliRefusal {
     const char *name;
     QStringList args;
@@ -148,6 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
         CliRefusal{"ProfitAndLoss", {"--line", "3900:5"}, "--line: account 3900 is the profit and loss account"},
         CliRefusal{"AmountWithComma", {"--line", "1010:1,5"}, "--line: not an amount: 1,5"},
         CliRefusal{"BadDate", {"--date", "5/3/2026", "--line", "1010:5"}, "--date: not a date (YYYY-MM-DD): 5/3/2026"},
+        CliRefusal{"DateAndMore",
+                   {"--date", "2026-08-03 junk", "--line", "1010:5"},
+                   "--date: not a date (YYYY-MM-DD): 2026-08-03 junk"},
+        CliRefusal{"DateAndTime",
+                   {"--date", "2026-08-03T10:00", "--line", "1010:5"},
+                   "--date: not a date (YYYY-MM-DD): 2026-08-03T10:00"},
+        CliRefusal{"ImpossibleDate",
+                   {"--date", "2026-02-30", "--line", "1010:5"},
+                   "--date: not a date (YYYY-MM-DD): 2026-02-30"},
         CliRefusal{"BadJournal",
                    {"--journal", "petty", "--line", "1010:5"},
                    "--journal: not a journal (general, checks, cash, credit, sales): petty"},

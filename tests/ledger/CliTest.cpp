@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/Database.h"
+#include "ledger/IO.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"
 #include "support/LegacyLedger.h"
 #include "support/ProcessHelpers.h"
 
 #include <QDir>
+#include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace tarvo;
 using test::Cli;
@@ -98,11 +105,70 @@ TEST_F(CliLedger, InfoOnAFileThatIsNoLedger)
     const auto r = Cli({"info", path});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_EQ(r.err, "The ledger database may be corrupt. Press OK to attempt recovery.\n"
-                     "The database was corrupt. Can't repair. Bring forward your backup.\n");
+    EXPECT_EQ(r.err, DamagedText.arg(path, "file is encrypted or is not a database") + "\n");
+    EXPECT_EQ(test::FileBytes(path), "Plain text, not a ledger.\n");
+    const auto repair = Cli({"repair", path});
+    EXPECT_EQ(repair.exitCode, 1);
+    EXPECT_EQ(repair.err, "The database was corrupt. Can't repair. Bring forward your backup.\n");
     EXPECT_EQ(test::FileBytes(path), "Plain text, not a ledger.\n");
     EXPECT_EQ(QDir(env.path()).entryList(QDir::Files), QStringList{"Shop.mdb"});
 }
+
+// A ledger cut short: no command but repair touches it, and repair says what it kept.
+class CutLedger : public CliLedger, public ::testing::WithParamInterface<int> {
+protected:
+    static void SetUpTestSuite()
+    {
+        test::TestEnvironment shared;
+        whole = new QByteArray;
+        const QString made = shared.file(QStringLiteral("Whole.mdb"));
+        ASSERT_EQ(Cli({"generate", made, "--lines", "6000", "--years", "1"}).exitCode, 0);
+        *whole = test::FileBytes(made);
+    }
+    static void TearDownTestSuite() { delete whole; }
+    static QByteArray *whole;
+};
+QByteArray *CutLedger::whole = nullptr;
+
+TEST_P(CutLedger, ReadAndWriteCommandsLeaveItAloneAndRepairReportsTheLoss)
+{
+    const qsizetype kept = GetParam() > 0 ? GetParam() : whole->size() + GetParam();
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, whole->size());
+    test::WriteBytes(path, whole->left(kept));
+    const QByteArray cut = test::FileBytes(path);
+
+    const QList<QStringList> commands = {{"info", path},
+                                         {"vouchers", path},
+                                         {"balances", path, "--from", "2026-01-01", "--to", "2026-12-31"},
+                                         {"post", path, "--line", "1000:-1", "--line", "4000:1"},
+                                         {"upgrade", path},
+                                         {"password", path},
+                                         {"close", path, "--yes"},
+                                         {"reconcile", path, "--account", "1000"}};
+    for (const QStringList &command : commands) {
+        const auto r = Cli(command, {{"TARVO_NEW_PASSWORD", "x"}});
+        EXPECT_NE(r.exitCode, 0) << command.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(path + " is damaged")) << r.err.toStdString();
+        EXPECT_EQ(test::FileBytes(path), cut) << command.join(' ').toStdString();
+        EXPECT_EQ(QDir(env.path()).entryList(QDir::Files), QStringList{"Shop.mdb"});
+    }
+
+    const auto repair = Cli({"repair", path});
+    ASSERT_EQ(repair.exitCode, 2) << repair.err.toStdString();
+    ASSERT_EQ(repair.out.size(), 4) << repair.out.join('\n').toStdString();
+    EXPECT_TRUE(repair.out[0].startsWith("The ledger was repaired. Kept: ")) << repair.out[0].toStdString();
+    EXPECT_EQ(repair.out[1], "Parts of the file could not be read: the lines and other rows there are lost.");
+    EXPECT_TRUE(repair.out[2].startsWith("These vouchers no longer balance: ") ||
+                repair.out[2] == "Every voucher kept still balances.")
+        << repair.out[2].toStdString();
+    EXPECT_TRUE(repair.out[3].startsWith("The damaged file is kept as " + path + ".damaged-"));
+    EXPECT_EQ(Cli({"info", path}).exitCode, 0);
+    EXPECT_EQ(Cli({"repair", path}).out, QStringList{path + " opens as it is; nothing was changed"});
+}
+
+// A cut inside the first pages, past the middle, and a few pages short of the end.
+INSTANTIATE_TEST_SUITE_P(Sizes, CutLedger, ::testing::Values(65536, 400000, -20480));
 
 TEST_F(CliLedger, PasswordMakesTheFileUnreadableWithoutItsKey)
 {
@@ -143,6 +209,37 @@ TEST_F(CliLedger, PasswordMakesTheFileUnreadableWithoutItsKey)
     EXPECT_EQ(Cli({"info", path}).out, StartingRows);
 }
 
+// Ctrl-C at the password prompt ends the program with the terminal echoing again.
+TEST_F(CliLedger, InterruptedPasswordPromptGivesTheEchoBack)
+{
+    ASSERT_EQ(Cli({"new", path}).exitCode, 0);
+    ChangeFilePassword(path, QString(), QStringLiteral("pw"));
+    const QByteArray program = test::ProgramPath(QStringLiteral("tarvo-cli")).toLocal8Bit();
+    const QByteArray file = path.toLocal8Bit();
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::unsetenv("TARVO_PASSWORD");
+        ::execl(program.constData(), program.constData(), "info", file.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    const auto echoing = [terminal] {
+        termios now = {};
+        return tcgetattr(terminal, &now) == 0 && (now.c_lflag & ECHO) != 0;
+    };
+    // The prompt is up once the echo is off.
+    const bool silenced = QTest::qWaitFor([&] { return !echoing(); }, 60000);
+    char interrupt = 3;
+    EXPECT_EQ(::write(terminal, &interrupt, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(silenced);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(echoing());
+    ::close(terminal);
+}
+
 TEST_F(CliLedger, UpgradeReportsTheVersions)
 {
     test::LegacyLedger legacy;
@@ -169,15 +266,83 @@ TEST_F(CliLedger, FullDiskAndReadOnlyFileSystem)
          QStringLiteral("mount -t tmpfs -o size=16k tmpfs '%1' && exec '%2' new '%1/New.mdb'").arg(small, cli)});
     EXPECT_NE(full.exitCode, 0);
     EXPECT_EQ(full.err, "Not enough space on the destination disk\n");
+}
 
-    ASSERT_EQ(Cli({"new", path}).exitCode, 0);
+// A ledger archived on a read-only medium: the commands that only read read it as it stands,
+// those that write are refused, and nothing changes.
+TEST_F(CliLedger, ReadOnlyMediumIsReadButNotWritten)
+{
+    if (!test::CanUsePrivateMounts())
+        GTEST_SKIP() << "no private mounts here";
+    const QString cli = test::ProgramPath(QStringLiteral("tarvo-cli"));
+    ASSERT_EQ(Cli({"demo", path}).exitCode, 0);
+    ChangeFilePassword(path, QString(), QStringLiteral("pw"));
+    const std::map<QString, QString> password = {{"TARVO_PASSWORD", "pw"}, {"TARVO_NEW_PASSWORD", "new"}};
+    const auto onReadOnlyMedium = [&](const QStringList &args) {
+        QString quoted;
+        for (const QString &arg : args)
+            quoted += QStringLiteral(" '") + arg + QLatin1Char('\'');
+        return test::Run(QStringLiteral("unshare"),
+                         {"-m", "sh", "-c",
+                          QStringLiteral("mount --bind '%1' '%1' && mount -o remount,bind,ro '%1' && exec '%2'%3")
+                              .arg(env.path(), cli, quoted)},
+                         password);
+    };
+
+    const QList<QStringList> reads = {{"info", path},
+                                      {"vouchers", path},
+                                      {"balances", path, "--from", "2026-01-01", "--to", "2026-12-31"},
+                                      {"report", path, "trial"},
+                                      {"reconcile", path, "--account", "2100"}};
+    // What they print where the file can be written (where the figures are stored in it).
+    QList<QStringList> expected;
+    for (const QStringList &command : reads) {
+        const auto r = Cli(command, password);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        expected << r.out;
+    }
     const QByteArray before = test::FileBytes(path);
-    const auto readOnly =
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        const auto read = onReadOnlyMedium(reads[i]);
+        EXPECT_EQ(read.exitCode, 0) << reads[i].join(' ').toStdString() << ": " << read.err.toStdString();
+        // A report's first line holds the time it was printed.
+        EXPECT_EQ(read.out.mid(1), expected[i].mid(1)) << reads[i].join(' ').toStdString();
+        EXPECT_GT(read.out.size(), 1);
+    }
+    const QList<QStringList> writes = {{"post", path, "--line", "1000:-1", "--line", "4000:1"},
+                                       {"password", path},
+                                       {"upgrade", path},
+                                       {"reconcile", path, "--account", "2100", "--clear", "1"}};
+    for (const QStringList &command : writes) {
+        const auto write = onReadOnlyMedium(command);
+        EXPECT_NE(write.exitCode, 0) << command.join(' ').toStdString();
+        EXPECT_EQ(write.err, "File is locked or write protected\n") << command.join(' ').toStdString();
+    }
+    EXPECT_EQ(test::FileBytes(path), before);
+    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files), QStringList{"Shop.mdb"});
+}
+
+// A write refused on a full disk says so in the program's words and leaves nothing beside
+// the ledger (no journal), which is as it was.
+TEST_F(CliLedger, FullDiskLeavesTheLedgerAndNothingElse)
+{
+    if (!test::CanUsePrivateMounts())
+        GTEST_SKIP() << "no private mounts here";
+    ASSERT_EQ(Cli({"demo", path}).exitCode, 0);
+    const QString cli = test::ProgramPath(QStringLiteral("tarvo-cli"));
+    const QString disk = env.file(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    const auto r =
         test::Run(QStringLiteral("unshare"),
                   {"-m", "sh", "-c",
-                   QStringLiteral("mount --bind '%1' '%1' && mount -o remount,bind,ro '%1' && exec '%2' info '%3'")
-                       .arg(env.path(), cli, path)});
-    EXPECT_NE(readOnly.exitCode, 0);
-    EXPECT_EQ(readOnly.err, "8 : File is locked or write protected\n");
-    EXPECT_EQ(test::FileBytes(path), before);
+                   QStringLiteral("mount -t tmpfs -o size=2m tmpfs '%1' && cp '%2' '%1/Shop.mdb' && cd '%1' && "
+                                  "(dd if=/dev/zero of=fill bs=4k 2>/dev/null; true) && "
+                                  "'%3' post Shop.mdb --line 1000:-1 --line 4000:1; echo \"post $?\"; "
+                                  "TARVO_NEW_PASSWORD=pw '%3' password Shop.mdb; echo \"password $?\"; "
+                                  "cmp -s Shop.mdb '%2' && echo same; ls -A")
+                       .arg(disk, path, cli)});
+    EXPECT_EQ(r.out, (QStringList{"post 1", "password 1", "same", "Shop.mdb", "fill"})) << r.err.toStdString();
+    EXPECT_EQ(r.err, "The voucher was not posted. Nothing was written to the ledger.\n"
+                     "Not enough space on the destination disk\nDetails: 13 : database or disk is full\n"
+                     "Not enough space on the destination disk\nDetails: 1 : database or disk is full\n");
 }

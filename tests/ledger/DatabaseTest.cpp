@@ -119,6 +119,46 @@ INSTANTIATE_TEST_SUITE_P(Codes, ErrorKinds,
                                            KindCase{SQLITE_IOERR_READ, EIO, ErrorKind::Other},
                                            KindCase{SQLITE_ERROR, 0, ErrorKind::Other}));
 
+// The conditions the program knows get its own words, the engine's as a detail line; any
+// other error keeps the engine's number and words.
+TEST(Database, ErrorTextsSayWhatHappened)
+{
+    const struct {
+        DbError error;
+        const char *text;
+    } cases[] = {
+        {DbError(SQLITE_FULL, "database or disk is full", ErrorKind::DiskFull),
+         "Not enough space on the destination disk\nDetails: 13 : database or disk is full"},
+        {DbError(SQLITE_BUSY, "/b/Books.mdb is in use by another program", ErrorKind::LockedOrReadOnly),
+         "The ledger is in use by another program\nDetails: 5 : /b/Books.mdb is in use by another program"},
+        {DbError(SQLITE_READONLY, "File is locked or write protected", ErrorKind::LockedOrReadOnly),
+         "File is locked or write protected"},
+        {DbError::fromErrno(EROFS, "/b/Books.mdb"),
+         "File is locked or write protected\nDetails: 10 : /b/Books.mdb: Read-only file system"},
+        {DbError(94, "Invalid use of Null", ErrorKind::InvalidNull),
+         "A value the ledger needs is missing\nDetails: 94 : Invalid use of Null"},
+        {DbError(SQLITE_ERROR, "no such table: Ledger", ErrorKind::Other), "1 : no such table: Ledger"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ErrorText(c.error), QString::fromUtf8(c.text));
+
+    // Values out of range, as the engine reports them.
+    test::TestEnvironment env;
+    auto db = Database::open(test::MakeLedger(env), QString());
+    const auto failure = [&](const char *sql) {
+        try {
+            db->execute(QString::fromUtf8(sql));
+        } catch (const DbError &e) {
+            return ErrorText(e);
+        }
+        return QString();
+    };
+    EXPECT_EQ(failure("INSERT INTO Lookup (Name) VALUES ('12345678901234567890123456789012345678901')"),
+              "A value is out of the range the ledger can hold\nDetails: 275 : CHECK constraint failed: Lookup");
+    EXPECT_EQ(failure("SELECT SUM(x) FROM (SELECT 9223372036854775807 AS x UNION ALL SELECT 1)"),
+              "A value is out of the range the ledger can hold\nDetails: 1 : integer overflow");
+}
+
 TEST(Database, ExportWritesAWholeCopyKeyedOrPlain)
 {
     test::TestEnvironment env;

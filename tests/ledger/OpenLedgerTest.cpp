@@ -136,7 +136,7 @@ TEST_F(OpenLedgerTest, PlainLedgerOpensWhateverPasswordIsKept)
     EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST_F(OpenLedgerTest, RepairsATruncatedLedgerAndKeepsTheOriginal)
+TEST_F(OpenLedgerTest, RepairsATruncatedLedgerWhenAskedAndKeepsTheOriginal)
 {
     Clock::Set(QDateTime(QDate(2026, 4, 2), QTime(9, 30, 15)));
     const QString path = test::MakeLedger(env);
@@ -148,12 +148,24 @@ TEST_F(OpenLedgerTest, RepairsATruncatedLedgerAndKeepsTheOriginal)
         },
         3000, 8);
 
+    ui.answer(Answer::Ok);
     auto db = OpenLedger();
     ASSERT_TRUE(db);
-    EXPECT_EQ(ui.texts(), QStringList{Corrupt});
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_EQ(ui.messages()[0].kind, "information");
+    EXPECT_EQ(ui.texts()[0], Corrupt);
+    // What was kept is said, the damage included.
     const QString kept = path + QStringLiteral(".damaged-20260402-093015");
-    EXPECT_EQ(test::FileBytes(kept), bytes);
     const std::int64_t lines = db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Transactions")).toInt64();
+    const std::int64_t vouchers =
+        db->queryValue(QStringLiteral("SELECT COUNT(DISTINCT Voucher) FROM Transactions")).toInt64();
+    EXPECT_TRUE(ui.texts()[1].startsWith(
+        QStringLiteral("The ledger was repaired. Kept: %1 lines in %2 vouchers; the highest line ID seen was 3000.\n")
+            .arg(lines)
+            .arg(vouchers)))
+        << ui.texts()[1].toStdString();
+    EXPECT_TRUE(ui.texts()[1].endsWith(QStringLiteral("\nThe damaged file is kept as %1.").arg(kept)));
+    EXPECT_EQ(test::FileBytes(kept), bytes);
     EXPECT_GT(lines, 1000);
     EXPECT_LT(lines, 3000);
     EXPECT_EQ(test::MonthTotalsMismatch(*db), QString());
@@ -167,6 +179,58 @@ TEST_F(OpenLedgerTest, RepairsATruncatedLedgerAndKeepsTheOriginal)
     EXPECT_EQ(folder(), (QStringList{"Books.mdb", "Books.mdb.damaged-20260402-093015"}));
 }
 
+TEST_F(OpenLedgerTest, DeclinedRepairLeavesTheFileAsItWas)
+{
+    const QString path = test::MakeLedger(env);
+    const QByteArray bytes = fillThenCut(
+        path, QStringLiteral("INSERT INTO Lookup (Name) VALUES (?)"),
+        [](int i) { return std::vector<SqlValue>{QStringLiteral("Text %1").arg(i)}; }, 2000, 4);
+    ui.answer(Answer::Cancel);
+    EXPECT_FALSE(OpenLedger());
+    EXPECT_EQ(ui.texts(), QStringList{Corrupt});
+    EXPECT_EQ(test::FileBytes(path), bytes);
+    EXPECT_EQ(folder(), QStringList{"Books.mdb"});
+    EXPECT_FALSE(Database::find(path));
+}
+
+// Voucher v has the lines v + 1 and v + 1501, so a cut end takes one line of the last vouchers.
+TEST_F(OpenLedgerTest, RepairSaysWhichVouchersNoLongerBalance)
+{
+    const QString path = test::MakeLedger(env);
+    fillThenCut(
+        path,
+        QStringLiteral("INSERT INTO Transactions (Voucher, Account, Description, Amount) VALUES (?, 1, 'Line', ?)"),
+        [](int i) {
+            return std::vector<SqlValue>{i % 1500, Currency::fromUnits(i < 1500 ? -7 : 7)};
+        },
+        3000, 6);
+
+    const RepairReport report = RepairLedgerFile(path, QString());
+    ASSERT_TRUE(report.repaired);
+    auto db = Database::open(path, QString());
+    std::vector<std::int64_t> halves;
+    Statement voucher =
+        db->prepare(QStringLiteral("SELECT Voucher, COUNT(*) FROM Transactions GROUP BY Voucher ORDER BY Voucher"));
+    std::int64_t vouchers = 0, lines = 0;
+    while (voucher.step()) {
+        ++vouchers;
+        lines += voucher.int64(1);
+        if (voucher.int64(1) == 1)
+            halves.push_back(voucher.int64(0));
+    }
+    EXPECT_FALSE(halves.empty());
+    EXPECT_EQ(report.unbalanced, halves);
+    EXPECT_EQ(report.lines, lines);
+    EXPECT_EQ(report.vouchers, vouchers);
+    EXPECT_EQ(report.highestLineId, 3000);
+    EXPECT_TRUE(report.unreadable);
+    EXPECT_TRUE(report.lost());
+    EXPECT_EQ(RepairReportText(report, 2)[2], QStringLiteral("These vouchers no longer balance: %1, %2 and %3 more.")
+                                                  .arg(halves[0])
+                                                  .arg(halves[1])
+                                                  .arg(halves.size() - 2));
+}
+
 TEST_F(OpenLedgerTest, RepairsAnEncryptedLedgerWithItsKey)
 {
     const QString path = encryptedLedger(QStringLiteral("k3y"));
@@ -174,10 +238,11 @@ TEST_F(OpenLedgerTest, RepairsAnEncryptedLedgerWithItsKey)
     fillThenCut(
         path, QStringLiteral("INSERT INTO Lookup (Name) VALUES (?)"),
         [](int i) { return std::vector<SqlValue>{QStringLiteral("Text %1").arg(i)}; }, 2000, 4);
+    ui.answer(Answer::Ok);
     auto db = OpenLedger();
     ASSERT_TRUE(db);
     EXPECT_TRUE(db->encrypted());
-    EXPECT_EQ(ui.texts(), QStringList{Corrupt});
+    EXPECT_EQ(ui.texts().value(0), Corrupt);
     EXPECT_GT(db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Lookup")).toInt64(), 0);
 }
 
@@ -203,6 +268,8 @@ TEST_P(BadFiles, EndInAClearMessageAndAnUntouchedFile)
     const QStringList files = folder();
     if (c.asks)
         ui.input(c.answer);
+    if (c.messages.contains(Corrupt))
+        ui.answer(Answer::Ok);
 
     EXPECT_FALSE(OpenLedger());
 
@@ -397,8 +464,32 @@ TEST_F(OpenLedgerTest, ReadOnlyFileOrFolderIsRefusedUntouched)
         Settings::SetCurrentDatabase(path);
         ui.clear();
         EXPECT_FALSE(OpenLedger());
-        EXPECT_EQ(ui.texts(), QStringList{"8 : File is locked or write protected"});
+        EXPECT_EQ(ui.texts(), QStringList{"File is locked or write protected"});
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_EQ(test::FileBytes(path), before);
     }
+}
+
+// Copies a stopped password change left beside the ledger go at its next open, once they read
+// as copies of it; anything else of a like name stays.
+TEST_F(OpenLedgerTest, LeftoverCopiesOfThisLedgerAreRemovedAtTheNextOpen)
+{
+    const QString path = encryptedLedger(QStringLiteral("k3y"));
+    SetLedgerPassword(QStringLiteral("k3y"));
+    const auto copyOf = [&](const QString &name, const QString &key) {
+        Database::open(path, QStringLiteral("k3y"))->exportTo(env.file(name), key);
+    };
+    copyOf(QStringLiteral("Books.mdb.rekey"), QString());                // a password being removed
+    copyOf(QStringLiteral("Books.mdb.rekey-2"), QStringLiteral("k3y"));  // as the ledger was
+    test::WriteBytes(env.file(QStringLiteral("Books.mdb.rekey-3")), ""); // made, never written
+    test::WriteBytes(env.file(QStringLiteral("Books.mdb.rekey-4-journal")), "");
+    copyOf(QStringLiteral("Books.mdb.rekey-5"), QStringLiteral("unknown")); // cannot be told
+    test::WriteBytes(env.file(QStringLiteral("Books.mdb.rekey-6")), "the user's own notes");
+    copyOf(QStringLiteral("Books.mdb.rekeyed"), QString());
+    copyOf(QStringLiteral("Other.mdb.rekey"), QString());
+
+    ASSERT_TRUE(OpenLedger());
+    EXPECT_EQ(folder(), (QStringList{"Books.mdb", "Books.mdb.rekey-5", "Books.mdb.rekey-6", "Books.mdb.rekeyed",
+                                     "Other.mdb.rekey"}));
+    EXPECT_TRUE(ui.messages().empty());
 }

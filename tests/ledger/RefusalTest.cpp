@@ -27,5 +27,6 @@ TEST(RunCommand, ShowsTheOneMessageOfWhatStoppedTheWork)
     EXPECT_EQ(ui.messages()[0].text, "Duplicate Account Number");
     EXPECT_EQ(ui.messages()[1].caption, "Sorry");
     EXPECT_EQ(ui.messages()[2].kind, "critical");
-    EXPECT_EQ(ui.messages()[2].text, "13 : database or disk is full");
+    EXPECT_EQ(ui.messages()[2].text,
+              "Not enough space on the destination disk\nDetails: 13 : database or disk is full");
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace tarvo;
 
@@ -129,6 +130,30 @@ TEST_F(Upgrade, RebuildKeepsTheOldFileAsItWasAndCleansOldNulls)
     EXPECT_THROW(db->execute(QStringLiteral("INSERT INTO Transactions (Folio) VALUES ('1234567890123456')")), DbError);
 }
 
+// Files of the upgrade's names that are already there (the user's own, another ledger's
+// backups) stay as they are; the upgrade's own files take the next free names.
+TEST_F(Upgrade, LeavesEveryFileItDidNotMakeAsItWas)
+{
+    test::LegacyLedger legacy;
+    legacy.version = 3;
+    legacy.lines = closedYearLines();
+    build(legacy);
+    const std::map<QString, QByteArray> others = {{"TarvoTmp.mdb", "the user's own file"},
+                                                  {"BOOKS.bak", "backup of books.mdb"},
+                                                  {"BOOKS.bak41", "another backup of books.mdb"}};
+    for (const auto &[name, bytes] : others)
+        test::WriteBytes(env.file(name), bytes);
+
+    UpgradeLedger();
+
+    EXPECT_EQ(files(),
+              (QStringList{"BOOKS-2.bak", "BOOKS-2.bak41", "BOOKS.bak", "BOOKS.bak41", "Books.mdb", "TarvoTmp.mdb"}));
+    for (const auto &[name, bytes] : others)
+        EXPECT_EQ(test::FileBytes(env.file(name)), bytes) << name.toStdString();
+    EXPECT_EQ(test::FileBytes(env.file(QStringLiteral("BOOKS-2.bak"))), original);
+    EXPECT_EQ(ControlCore(Database::open(path, QString())).DatabaseVersion(), 5);
+}
+
 TEST_F(Upgrade, VersionFourCopiesFirstAndMarksNothingWithoutAClosing)
 {
     test::LegacyLedger legacy;
@@ -171,18 +196,20 @@ TEST_F(Upgrade, EncryptedLedgerStaysEncryptedWithItsPassword)
     EXPECT_EQ(priorMarks(db).size(), 7);
 }
 
+// A line today's file does not take stops the rebuild: the ledger stays as it was, and of
+// the files beside it only those the upgrade made are gone.
 TEST_F(Upgrade, FailedStepLeavesTheLedgerAsItWas)
 {
     test::LegacyLedger legacy;
     legacy.version = 2;
+    legacy.lines = {{1, 1, QDate(2026, 1, 5), "G1", QString(41, QLatin1Char('x')), units(-3)},
+                    {1, 2, QDate(2026, 1, 5), "G1", "Sale", units(3)}};
     build(legacy);
-    Database::open(path, QString())->exec(QStringLiteral("CREATE TABLE Lookup (Name TEXT)"));
-    original = test::FileBytes(path);
+    test::WriteBytes(env.file(QStringLiteral("TarvoTmp.mdb")), "the user's own file");
     EXPECT_THROW(UpgradeLedger(), DbError);
-    auto db = Database::open(path, QString());
-    EXPECT_EQ(ControlCore(db).DatabaseVersion(), 2);
-    EXPECT_FALSE(db->columnNames(QStringLiteral("Control")).contains(QStringLiteral("UseTodaysDate")));
-    EXPECT_EQ(files(), QStringList{"Books.mdb"});
+    EXPECT_EQ(test::FileBytes(path), original);
+    EXPECT_EQ(files(), (QStringList{"Books.mdb", "TarvoTmp.mdb"}));
+    EXPECT_EQ(test::FileBytes(env.file(QStringLiteral("TarvoTmp.mdb"))), "the user's own file");
 }
 
 TEST_F(Upgrade, RebuildWaitsUntilNobodyElseHoldsTheLedger)

@@ -20,6 +20,13 @@ using namespace tarvo::test;
 
 namespace {
 
+// A copy into a new file at to (CopyFileSynced writes only into a file already made).
+void CopyInto(const QString &from, const QString &to)
+{
+    ClaimPath(to);
+    CopyFileSynced(from, to);
+}
+
 constexpr int Patience = 60000;
 
 // How a round ends the child: waiting at a step of the command, on a line it prints (it goes
@@ -47,9 +54,9 @@ protected:
         s0 = books(ledger);
         closeIn(ledger, firstYear);
         s1 = books(ledger);
-        CopyFileSynced(ledger, start);
+        CopyInto(ledger, start);
         const QString reference = env.file(QStringLiteral("Reference.mdb"));
-        CopyFileSynced(start, reference);
+        CopyInto(start, reference);
         secondLines = closeIn(reference, env.file(QStringLiteral("Reference-2025.mdb")));
         s2 = books(reference);
     }
@@ -65,7 +72,7 @@ protected:
     {
         const QString copy = env.file(QStringLiteral("Scratch.mdb"));
         RemoveFileIfExists(copy);
-        CopyFileSynced(ledger, copy);
+        CopyInto(ledger, copy);
         try {
             return MergeLedger(Database::open(copy, key), file, key).Outcome;
         } catch (const DbError &) {
@@ -79,7 +86,7 @@ protected:
               second + QStringLiteral(".closing-journal")})
             RemoveFileIfExists(leftover);
         RemoveFileIfExists(ledger);
-        CopyFileSynced(start, ledger);
+        CopyInto(start, ledger);
     }
 
     // Runs the child until the kill; returns what it printed last.

@@ -79,7 +79,7 @@ TEST(SingleCopy, SecondCopyShowsTheMessageAndEnds)
     Copy second(env.path(), {"other.mdb"});
     ASSERT_TRUE(second.process.waitForFinished(Patience));
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_EQ(second.process.exitCode(), 1);
     EXPECT_TRUE(second.errors().contains("Tarvo: Tarvo is already running.\n"));
     // The refused copy leaves the running copy's ledger setting alone.
     EXPECT_EQ(storedLedger(env), QDir(env.path()).filePath("books/shop.mdb"));

@@ -40,3 +40,20 @@ TEST(WidgetUtil, SelectAllTextSelectsEverything)
     EXPECT_EQ(box.selectionStart(), 0);
     SelectAllText(nullptr);
 }
+
+// A box holds as many characters as the ledger's column, counted as the file counts them.
+TEST(WidgetUtil, LimitCharactersCountsCharactersNotUnits)
+{
+    QLineEdit box;
+    LimitCharacters(&box, 40);
+    QString forty;
+    for (int i = 0; i < 40; ++i)
+        forty += QString::fromUcs4(U"\U0001F950", 1);
+    box.insert(forty);
+    EXPECT_EQ(box.text(), forty);
+    box.insert(QStringLiteral("x"));
+    EXPECT_EQ(box.text(), forty);
+    box.clear();
+    box.insert(QString(41, QLatin1Char('a')));
+    EXPECT_EQ(box.text(), QString());
+}

@@ -22,6 +22,23 @@ RunResult Run(const QString &program, const QStringList &args, const std::map<QS
 RunResult Cli(const QStringList &args, const std::map<QString, QString> &extra = {},
               const QByteArray &input = QByteArray());
 
+// tarvo-cli stopped at a test hold point (TARVO_TEST_HOLD), for what another process does
+// in that moment: reached() waits for it to get there; release() lets it finish, kill()
+// ends it there.
+class HeldCli {
+public:
+    HeldCli(const QString &point, const QStringList &args, const std::map<QString, QString> &extra = {});
+    ~HeldCli();
+    bool reached();
+    RunResult release();
+    void kill();
+
+private:
+    QProcess process_;
+    QString point_;
+    QString err_;
+};
+
 // Whether this machine lets the tests make a private mount namespace (root with unshare).
 bool CanUsePrivateMounts();
 

@@ -19,7 +19,7 @@ int runBalances(const CliArgs &args)
     if (!from.isValid() || !to.isValid())
         throw CliError(QStringLiteral("balances: --from and --to are required"));
 
-    const std::shared_ptr<Database> db = OpenLedger(args.ledgerPath());
+    const std::shared_ptr<Database> db = OpenLedger(args.ledgerPath(), OnDamage::Report, Access::ReadIfProtected);
     if (!db)
         return 1; // OpenLedger has said why
     // Checked here so the refusal is the command's failure, not a notice after an empty list.
@@ -32,7 +32,7 @@ int runBalances(const CliArgs &args)
         return 0;
     for (bool on = accounts.FirstRecord(); on; on = accounts.MoveUp(false)) {
         Out(QStringLiteral("%1\t%2\t%3\t%4")
-                .arg(AccountNumberText(accounts.Number()), accounts.Name(),
+                .arg(AccountNumberText(accounts.Number()), Printable(accounts.Name()),
                      QString::fromStdString(accounts.YTDBalance().toPlain(2)),
                      QString::fromStdString(accounts.MonthBalance().toPlain(2))));
     }

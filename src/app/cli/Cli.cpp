@@ -7,6 +7,8 @@
 #include "ledger/Schema.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <cstdio>
 
 namespace tarvo::cli {
@@ -74,9 +76,11 @@ int CliArgs::integer(const QString &name, int fallback) const
 
 QDate ParseIsoDate(const QString &text, const QString &what)
 {
-    const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+    // The whole text is the date: nothing may follow it.
+    static const QRegularExpression whole(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    const QDate d = whole.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!d.isValid())
-        throw CliError(QStringLiteral("%1: not a date (YYYY-MM-DD): %2").arg(what, text));
+        throw CliError(QStringLiteral("%1: not a date (YYYY-MM-DD): %2").arg(what, Printable(text)));
     return d;
 }
 
@@ -92,13 +96,52 @@ bool SecretFromEnvironment(const char *name, QString *value)
 {
     if (!qEnvironmentVariableIsSet(name))
         return false;
-    *value = qEnvironmentVariable(name);
+    const QByteArray bytes = qgetenv(name);
+    if (!IsUtf8(bytes))
+        throw CliError(QStringLiteral("%1 is not UTF-8 text").arg(QLatin1String(name)));
+    *value = QString::fromUtf8(bytes);
     return true;
 }
 
-std::shared_ptr<Database> OpenCurrentLedger(const QString &path)
+bool IsUtf8(const QByteArray &bytes)
 {
-    auto db = OpenLedger(path);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QString Printable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
+        case U'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case U'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case U'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case U'\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            // C0, DEL and C1 controls move the cursor, ring, or start terminal commands.
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+                out += QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));
+            else
+                out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<Database> OpenCurrentLedger(const QString &path, bool toWrite)
+{
+    auto db = OpenLedger(path, OnDamage::Report, toWrite ? Access::ReadWrite : Access::ReadIfProtected);
     if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
         throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
     return db;

@@ -63,12 +63,21 @@ struct CliCommand {
 
 const std::vector<const CliCommand *> &Commands();
 
-// The secret in an environment variable, if it is set (it may be set to empty).
+// The secret in an environment variable, if it is set (it may be set to empty); text that
+// is not UTF-8 is refused (CliError).
 bool SecretFromEnvironment(const char *name, QString *value);
+// Whether the bytes are UTF-8 text throughout.
+bool IsUtf8(const QByteArray &bytes);
 
-// Opens the ledger at path (OpenLedger: the password, the checks); nullptr when OpenLedger
-// refused it (it has said why). An older version's ledger is refused: upgrade it first.
-std::shared_ptr<Database> OpenCurrentLedger(const QString &path);
+// Stored text as it may reach a terminal: control characters (tab and newline included) and
+// the backslash written as escapes (\t, \n, \r, \\, \xHH), every other character as it is.
+QString Printable(const QString &text);
+
+// Opens the ledger at path (OpenLedger: the password, the checks; damage is reported, not
+// repaired); nullptr when OpenLedger refused it (it has said why). An older version's ledger
+// is refused: upgrade it first. A command that only reads (toWrite false) also reads a ledger
+// on a read-only medium.
+std::shared_ptr<Database> OpenCurrentLedger(const QString &path, bool toWrite);
 
 // Writes a line to stdout.
 void Out(const QString &line);

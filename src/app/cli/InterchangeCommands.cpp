@@ -42,7 +42,7 @@ int runExport(const CliArgs &args)
         if (QFileInfo::exists(output) && !args.has(QStringLiteral("force")))
             throw CliError(output + QStringLiteral(" already exists (--force replaces it)"));
     }
-    const auto db = OpenCurrentLedger(args.ledgerPath());
+    const auto db = OpenCurrentLedger(args.ledgerPath(), false);
     if (!db)
         return AlreadyReported;
     try {
@@ -81,7 +81,7 @@ int runImport(const CliArgs &args)
     const QString text = DecodeText(file.readAll());
     CliArgs ledger = args;
     ledger.positional.removeLast();
-    const auto db = OpenCurrentLedger(ledger.ledgerPath());
+    const auto db = OpenCurrentLedger(ledger.ledgerPath(), true);
     if (!db)
         return AlreadyReported;
     const bool dryRun = args.has(QStringLiteral("dry-run"));
@@ -97,7 +97,8 @@ int runImport(const CliArgs &args)
                     .arg(summary.FirstVoucher)
                     .arg(summary.LastVoucher));
     } catch (const ImportRefused &refused) {
-        throw CliError(QStringLiteral("%1: %2; nothing was written").arg(source, refused.text()));
+        // The row's own text may hold anything.
+        throw CliError(QStringLiteral("%1: %2; nothing was written").arg(source, Printable(refused.text())));
     } catch (const DbError &e) {
         throw CliError(e.numbered() + QStringLiteral("; nothing was written"));
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Version.h"
 #include "app/cli/Cli.h"
+#include "ledger/DbError.h"
+#include "ledger/Refusal.h"
 #include "shell/TerminalUserInterface.h"
 
 #include <QCoreApplication>
@@ -85,6 +87,13 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("tarvo-cli"));
     TerminalUserInterface terminal;
     InstallUserInterface(&terminal);
+    // Bytes that are no UTF-8 would reach the ledger as replacement characters.
+    for (int i = 1; i < argc; ++i) {
+        if (!IsUtf8(QByteArray(argv[i]))) {
+            std::fprintf(stderr, "argument %d is not UTF-8 text; nothing was done\n", i);
+            return 1;
+        }
+    }
 
     QStringList words = QCoreApplication::arguments().mid(1);
     if (words.isEmpty() || words.front() == QLatin1String("--help") || words.front() == QLatin1String("-h") ||
@@ -107,6 +116,12 @@ int main(int argc, char **argv)
             return c->run(args);
         } catch (const CliError &e) {
             std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "%s\n", ErrorText(e).toUtf8().constData());
+            return 1;
+        } catch (const Refusal &refusal) {
+            std::fprintf(stderr, "%s\n", refusal.text().toUtf8().constData());
             return 1;
         } catch (const std::exception &e) {
             std::fprintf(stderr, "%s\n", e.what());

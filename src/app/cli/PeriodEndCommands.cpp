@@ -47,7 +47,7 @@ Progress terminalProgress()
 int runClose(const CliArgs &args)
 {
     const QString path = args.ledgerPath();
-    const auto db = OpenCurrentLedger(path);
+    const auto db = OpenCurrentLedger(path, true);
     if (!db)
         return AlreadyReported;
     if (ControlCore(db).PLAccount() < 1)
@@ -96,7 +96,7 @@ int runMerge(const CliArgs &args)
         throw CliError(QStringLiteral("merge: expected FILE and EARLIER.mdb"));
     CliArgs working = args;
     working.positional.removeLast();
-    const auto db = OpenCurrentLedger(working.ledgerPath());
+    const auto db = OpenCurrentLedger(working.ledgerPath(), true);
     if (!db)
         return AlreadyReported;
     const QString earlier = QFileInfo(args.positional[1]).absoluteFilePath();
@@ -112,13 +112,6 @@ int runMerge(const CliArgs &args)
         throw CliError(MergeFailureText(e));
     }
     return 0;
-}
-
-QString oneLine(QString text)
-{
-    for (const QChar c : {QLatin1Char('\t'), QLatin1Char('\n'), QLatin1Char('\r')})
-        text.replace(c, QLatin1Char(' '));
-    return text;
 }
 
 QSet<int> lineIds(const CliArgs &args, const QString &option)
@@ -179,14 +172,14 @@ void reconcileStatement(const CliArgs &args, Reconciliation &reconciliation, con
         }
         lines = ReadStatementFile(path, columns);
     } catch (const StatementError &e) {
-        throw CliError(QStringLiteral("--statement: ") + e.text());
+        throw CliError(QStringLiteral("--statement: ") + Printable(e.text()));
     }
     const MatchResult result = TickStatement(reconciliation, lines);
     const auto lineText = [&](std::size_t index) {
         const StatementLine &line = lines[index];
         return QStringList{QString::number(line.Line), line.Date.toString(Qt::ISODate),
-                           QString::fromStdString(line.Amount.toPlain(2)), oneLine(line.Check),
-                           oneLine(line.Description)}
+                           QString::fromStdString(line.Amount.toPlain(2)), Printable(line.Check),
+                           Printable(line.Description)}
             .join(QLatin1Char('\t'));
     };
     for (const StatementMatch &match : result.Matches) {
@@ -194,7 +187,7 @@ void reconcileStatement(const CliArgs &args, Reconciliation &reconciliation, con
         Out(QStringLiteral("matched\t") + lineText(match.Line) +
             QStringLiteral("\tline %1\t%2\t%3\tvoucher %4")
                 .arg(row->ID)
-                .arg(row->Date.toString(Qt::ISODate), oneLine(row->Folio))
+                .arg(row->Date.toString(Qt::ISODate), Printable(row->Folio))
                 .arg(row->Voucher));
     }
     for (const std::size_t index : result.Unmatched)
@@ -211,7 +204,8 @@ int runReconcile(const CliArgs &args)
     if (!args.has(QStringLiteral("account")))
         throw CliError(QStringLiteral("reconcile: --account N is required"));
     const QString path = args.ledgerPath();
-    const auto db = OpenCurrentLedger(path);
+    const auto db = OpenCurrentLedger(path, args.has(QStringLiteral("clear")) || args.has(QStringLiteral("unclear")) ||
+                                                args.has(QStringLiteral("apply")));
     if (!db)
         return AlreadyReported;
     const QString number = args.value(QStringLiteral("account")).trimmed();
@@ -251,10 +245,10 @@ int runReconcile(const CliArgs &args)
     }
     if (clear.isEmpty() && unclear.isEmpty()) {
         for (const ReconcileRow &row : reconciliation.Rows()) {
-            Out(QStringList{QString::number(row.ID), row.Date.toString(Qt::ISODate), oneLine(row.Folio),
+            Out(QStringList{QString::number(row.ID), row.Date.toString(Qt::ISODate), Printable(row.Folio),
                             QString::number(row.Voucher), QString::fromStdString(row.Amount.toPlain(2)),
                             row.Cleared ? QStringLiteral("cleared") : QStringLiteral("uncleared"),
-                            oneLine(row.Description)}
+                            Printable(row.Description)}
                     .join(QLatin1Char('\t')));
         }
     } else {

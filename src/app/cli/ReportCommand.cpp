@@ -142,7 +142,11 @@ public:
             }
             return;
         }
-        const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        // The pages hold stored text, which may hold control characters.
+        QString page;
+        for (const QString &line : lines)
+            page += Printable(line) + QLatin1Char('\n');
+        const QByteArray bytes = page.toUtf8();
         if (!pending_)
             std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
         else if (file_.write(bytes) != bytes.size())
@@ -223,7 +227,7 @@ int runReport(const CliArgs &args)
 
     CliArgs ledger = args; // FILE without KIND
     ledger.positional.removeLast();
-    const std::shared_ptr<Database> db = OpenLedger(ledger.ledgerPath());
+    const std::shared_ptr<Database> db = OpenLedger(ledger.ledgerPath(), OnDamage::Report, Access::ReadIfProtected);
     if (!db)
         return 1; // OpenLedger has said why
     try {
@@ -284,7 +288,7 @@ int runReport(const CliArgs &args)
     } catch (const MissingCategory &) {
         throw CliError(QStringLiteral("Couldn't find a category"));
     } catch (const DbError &e) {
-        throw CliError(e.numbered());
+        throw CliError(ErrorText(e));
     } catch (const PrintFailed &e) {
         throw CliError(e.text);
     }

@@ -12,6 +12,7 @@
 #include "ledger/SqlValue.h"
 #include "ledger/TransactionCore.h"
 #include "shell/Clock.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
 #include <QHash>
@@ -23,9 +24,9 @@ namespace {
 // OpenLedger and the journal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-std::shared_ptr<Database> openCurrentLedger(const QString &path)
+std::shared_ptr<Database> openCurrentLedger(const QString &path, Access access)
 {
-    auto db = OpenLedger(path);
+    auto db = OpenLedger(path, OnDamage::Report, access);
     if (!db)
         return nullptr;
     const int version = ControlCore(db).DatabaseVersion();
@@ -77,7 +78,7 @@ int runPost(const CliArgs &args)
 {
     // The password and the ledger checks come first, so a bad line is not reported for a
     // file that cannot be opened anyway.
-    const auto db = openCurrentLedger(args.ledgerPath());
+    const auto db = openCurrentLedger(args.ledgerPath(), Access::ReadWrite);
     if (!db)
         return AlreadyReported;
     Journal journal(db);
@@ -124,7 +125,7 @@ int runPost(const CliArgs &args)
     } catch (const AccountRefused &refused) {
         throw lineRefused(refused);
     } catch (const DbError &error) {
-        ShowCritical(NotPostedText + QLatin1Char('\n') + error.numbered());
+        ShowCritical(NotPostedText + QLatin1Char('\n') + ErrorText(error));
         return AlreadyReported;
     }
     switch (result.Outcome) {
@@ -141,21 +142,19 @@ int runPost(const CliArgs &args)
     return AlreadyReported;
 }
 
-QString oneLine(QString text)
-{
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
-}
-
 int runVouchers(const CliArgs &args)
 {
-    const auto db = openCurrentLedger(args.ledgerPath());
+    const auto db = openCurrentLedger(args.ledgerPath(), Access::ReadIfProtected);
     if (!db)
         return AlreadyReported;
-    const QDate from = args.date(QStringLiteral("from"), ZeroDate);
-    const QDate to = args.date(QStringLiteral("to"), MaxDate);
+    const QDate from = args.date(QStringLiteral("from"));
+    const QDate to = args.date(QStringLiteral("to"));
+    // Without dates every line is listed, whatever its date holds.
+    QStringList within;
+    if (from.isValid())
+        within << QStringLiteral("[Date] >= ") + SqlDate(from);
+    if (to.isValid())
+        within << QStringLiteral("[Date] <= ") + SqlDate(to);
     TransactionCore transactions(db);
     AccountCore accounts(db);
     QHash<int, QString> numbers;
@@ -168,15 +167,18 @@ int runVouchers(const CliArgs &args)
         }
         return *it;
     };
-    const int count = transactions.SelectTransactionsBetween(from, to);
+    const int count = transactions.SetSQL(
+        QStringLiteral("SELECT * FROM [Transactions]") +
+        (within.isEmpty() ? QString() : QStringLiteral(" WHERE ") + within.join(QStringLiteral(" AND "))) +
+        QStringLiteral(" ORDER BY [Voucher], [ID];"));
     if (count > 0)
         transactions.FirstRecord();
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             transactions.MoveUp();
         Out(QStringList{QString::number(transactions.Voucher()), DateText(transactions.TransactionDate()),
-                        oneLine(transactions.Folio()), numberOf(transactions.Account()),
-                        amountText(transactions.Amount()), oneLine(transactions.Description())}
+                        Printable(transactions.Folio()), numberOf(transactions.Account()),
+                        amountText(transactions.Amount()), Printable(transactions.Description())}
                 .join(QLatin1Char('\t')));
     }
     return 0;
@@ -197,9 +199,10 @@ const CliCommand postCommand{
 const CliCommand vouchersCommand{
     "vouchers",
     "vouchers FILE [--from D] [--to D]",
-    "list the posted lines dated from D to D (default: all) in voucher order, one per line, tab-separated: voucher, "
-    "date (YYYY-MM-DD), folio, account number, amount (negative a debit; two decimals, more when it has them), "
-    "description",
+    "list the posted lines dated from D to D (without dates: every line) in voucher order, one per line, "
+    "tab-separated: voucher, date (YYYY-MM-DD), folio, account number, amount (negative a debit; two decimals, more "
+    "when it has them), description; control characters and backslashes in folio and description are escaped "
+    "(\\t, \\n, \\xHH, \\\\)",
     {},
     &runVouchers};
 
