@@ -52,7 +52,6 @@ Tarvo::Tarvo(QWidget *parent) : QMainWindow(parent)
     form_ = new VoucherForm(session_, this);
     setCentralWidget(form_);
     LedgerNameBox = DataBox("LedgerNameBox", this);
-    LedgerNameBox->setAccessibleName(QStringLiteral("Ledger"));
     LedgerNameBox->setTextFormat(Qt::PlainText);
     createMenus();
     createToolbar();
@@ -171,6 +170,13 @@ bool Tarvo::ReleaseVoucherInProgress()
     return session_.Lines().LineCount() == 0 || form_->CancelVoucher();
 }
 
+// A new voucher that holds lines is not thrown away without the cancel question; No keeps it.
+bool Tarvo::MayLeaveVoucher()
+{
+    return !session_.Attached() || session_.Editing() || session_.Lines().LineCount() == 0 ||
+           Confirm(QStringLiteral("Checking"));
+}
+
 // ---- the ledger ---------------------------------------------------------------------
 
 bool Tarvo::LedgerAttached(bool showMessage)
@@ -241,11 +247,14 @@ void Tarvo::OpenAttachedLedger()
     }
 }
 
-// A special journal is offered only while its default account is set.
+// A special journal is offered only while its default account is set; when the journal in
+// use loses it, the General Journal takes over.
 void Tarvo::ShowJournalChoices()
 {
     for (std::size_t i = 0; i < JournalChoices.size(); ++i)
         JournalChoices[i]->setVisible(session_.JournalOffered(JournalKinds()[i].Mode));
+    if (session_.Attached() && !session_.JournalOffered(session_.Mode()))
+        form_->EnterJournal(JournalMode::General);
 }
 
 void Tarvo::ToggleLedgerOption(QAction *option, bool (ControlCore::*get)() const, void (ControlCore::*set)(bool))
@@ -288,6 +297,9 @@ void Tarvo::OpenLedgerCommand()
         Ding();
         return;
     }
+    // Lines name accounts of their own ledger and are discarded when another one opens.
+    if (!MayLeaveVoucher())
+        return;
     DetachLedger();
     const QString path = OpenFileDialog()(this, QStringLiteral("Open Ledger"), LedgerFileFilter);
     if (!path.isEmpty())
@@ -340,6 +352,8 @@ void Tarvo::AccountsCommand()
         tarvo::Accounts window(this, accountList_, Print);
         window.exec();
     });
+    // Deleting the credit card journal's account takes the journal away.
+    ShowJournalChoices();
     if (accountList_)
         accountList_->ReloadAccounts(0);
 }
@@ -385,6 +399,10 @@ void Tarvo::ReportsCommand()
 // Closing warns about missing year-end accounts but never stops the program from ending.
 void Tarvo::closeEvent(QCloseEvent *event)
 {
+    if (!MayLeaveVoucher()) {
+        event->ignore();
+        return;
+    }
     if (accountList_)
         accountList_->hide();
     delete accountList_;

@@ -100,6 +100,8 @@ private:
     // date, the picker and the General Journal: what start-up and Open Ledger share.
     void OpenAttachedLedger();
     void ShowJournalChoices();
+    // Whether the voucher in progress may be left behind: none, or the user agreed to cancel it.
+    bool MayLeaveVoucher();
     void ToggleLedgerOption(QAction *entry, bool (ControlCore::*get)() const, void (ControlCore::*set)(bool));
     void ShowOptionMarks();
     void ShowSettingMarks();

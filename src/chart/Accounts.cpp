@@ -169,6 +169,7 @@ void Accounts::createControls()
     EditFrame = Named(new QGroupBox(Page), "EditFrame");
     NumberBox = Named(new QLineEdit(EditFrame), "NumberBox");
     NameBox = Named(new QLineEdit(EditFrame), "NameBox");
+    PlainTextOnly(NameBox);
     LimitCharacters(NameBox, AccountNameLength);
     CategoryList = Named(new QComboBox(EditFrame), "CategoryList");
     NumberLabel = new QLabel(QStringLiteral("Number"), EditFrame);
@@ -223,6 +224,10 @@ void Accounts::arrangeNormal()
     const int height = Grid->frameWidth() * 2 + Grid->horizontalHeader()->sizeHint().height() +
                        NormalVisibleRows * Grid->verticalHeader()->defaultSectionSize();
     Grid->setMinimumSize(width, height);
+    // The window may be widened and maximised: the names take the extra width.
+    Grid->horizontalHeader()->setStretchLastSection(false);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     auto *page = new QVBoxLayout(Page);
     page->addWidget(Grid, 1);
@@ -464,7 +469,12 @@ void Accounts::on_mnuEditDelete_triggered()
     const int row = std::max(0, GridRowOf(Grid, SelectedAccount));
     const int top = std::max(0, row - DeleteKeepsAbove);
     Account->SetID(SelectedAccount);
-    RunCommand([this] { Account->DeleteRecord(); });
+    bool deleted = false;
+    RunCommand([this, &deleted] { deleted = Account->DeleteRecord(); });
+    // A refusal or a No leaves the list as it was: the same account chosen, the same rows
+    // under the pointer, so the next Delete is aimed where the user aimed.
+    if (!deleted)
+        return;
     LoadGrid(false);
     if (top > 0)
         ScrollToTop(Grid, top);

@@ -73,6 +73,7 @@ Categories::Categories(QWidget *parent) : QDialog(parent)
 
     EditFrame = Named(new QGroupBox(this), "EditFrame");
     NameBox = Named(new QLineEdit(EditFrame), "NameBox");
+    PlainTextOnly(NameBox);
     LimitCharacters(NameBox, CategoryNameLength);
     SelectAllOnFocus(NameBox);
     TypeList = Named(new QComboBox(EditFrame), "TypeList");

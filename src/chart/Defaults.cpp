@@ -10,13 +10,13 @@
 #include "ledger/IO.h"
 #include "ledger/RecordSet.h"
 #include "ledger/Refusal.h"
+#include "shell/DatePicker.h"
 #include "shell/GridUtil.h"
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,6 +85,7 @@ QLineEdit *textBox(const char *name, QWidget *parent)
 {
     auto *box = Named(new QLineEdit(parent), name);
     SelectAllOnFocus(box);
+    PlainTextOnly(box);
     return box;
 }
 
@@ -111,9 +112,7 @@ void Defaults::createControls()
     BackupPathBox = textBox("BackupPathBox", this);
     BackupBrowse = PlainButton("BackupBrowse", QStringLiteral("<<<"), this);
     BackupBrowse->setAccessibleName(QStringLiteral("Choose Backup Path"));
-    FYEndDateBox = Named(new QDateEdit(this), "FYEndDateBox");
-    FYEndDateBox->setCalendarPopup(true);
-    FYEndDateBox->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    FYEndDateBox = Named(new DatePicker(QDate(), this), "FYEndDateBox");
     OKButton = PlainButton("OKButton", QStringLiteral("OK"), this);
 
     const auto caption = [this](const QString &text, QWidget *buddy) {
@@ -318,6 +317,8 @@ bool Defaults::eventFilter(QObject *watched, QEvent *event)
 // The defaults are written whole or not at all; what stops them is the one message.
 void Defaults::save()
 {
+    // A date typed but not read yet is taken, or refused with the date kept.
+    FYEndDateBox->Commit();
     RunCommand([this] {
         TransactionGuard guard(RequireLedger());
         Control->SetCompanyName(CompanyNameBox->text());

@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +14,7 @@ namespace tarvo {
 class AccountCore;
 class AccountList;
 class ControlCore;
+class DatePicker;
 
 // "Set Defaults": company name, backup folder, fiscal year end and the seven default
 // accounts. The window edits copies; closing it, however it closes, saves them.
@@ -66,7 +66,7 @@ private:
     QLineEdit *CompanyNameBox;
     QLineEdit *BackupPathBox;
     QPushButton *BackupBrowse;
-    QDateEdit *FYEndDateBox;
+    DatePicker *FYEndDateBox;
     std::array<AccountBoxes, FieldCount> Boxes;
     QPushButton *OKButton;
 };

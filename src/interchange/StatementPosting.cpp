@@ -4,6 +4,7 @@
 #include "journal/Journal.h"
 #include "ledger/Database.h"
 #include "ledger/Refusal.h"
+#include "shell/TextUtil.h"
 
 namespace tarvo {
 
@@ -13,10 +14,8 @@ PostedStatementLine PostStatementLine(const std::shared_ptr<Database> &db, int a
     if (account == against)
         throw Refusal(SameAccountText);
     Journal journal(db);
-    QString description;
-    for (const QChar c : line.Description.simplified())
-        description += c.category() == QChar::Other_Control ? QLatin1Char(' ') : c;
-    description = description.left(MaxDescriptionLength).trimmed();
+    const QString description =
+        ControlCharactersToSpaces(line.Description).simplified().left(MaxDescriptionLength).trimmed();
     const QString check = line.Check.trimmed();
     if (check.size() > MaxFolioLength)
         throw Refusal(FolioTooLongText);

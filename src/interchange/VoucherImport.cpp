@@ -8,6 +8,7 @@
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/Refusal.h"
+#include "shell/TextUtil.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -57,15 +58,6 @@ struct ImportVoucher {
     QString Key;
     std::vector<ImportRow> Rows;
 };
-
-bool hasControlCharacter(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
-}
 
 std::optional<bool> yesNo(const QString &text)
 {
@@ -204,9 +196,8 @@ private:
             throw ImportRefused(line, FolioTooLongText);
         if (row.Description.size() > MaxDescriptionLength)
             throw ImportRefused(line, DescriptionTooLongText);
-        if (hasControlCharacter(row.Folio) || hasControlCharacter(row.Description))
-            throw ImportRefused(line, QStringLiteral("the folio or description holds a tab, a line break or "
-                                                     "another control character"));
+        if (HasControlCharacter(row.Folio) || HasControlCharacter(row.Description))
+            throw ImportRefused(line, ControlCharacterText);
 
         const QString numberText = field(record, NumberColumn).trimmed();
         bool ok = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/Journal.h"
 
+#include "journal/PostingRules.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
@@ -99,7 +100,7 @@ PostResult Journal::Finish(Voucher &voucher, const PostRequest &request)
         voucher.Clear();
         return ended(PostOutcome::Discarded);
     }
-    if (!validTexts(voucher, request.Header))
+    if (!mayWrite(voucher, request.Header))
         return ended(PostOutcome::Refused);
 
     // A difference is balanced only with the user's consent.
@@ -156,6 +157,8 @@ int Journal::Write(const Voucher &voucher, const PostRequest &request)
 {
     if (!voucher.RunningBalance().isZero())
         throw Refusal(UnbalancedText);
+    if (const QString fault = VoucherFault(voucher, request.Header, control_.FiscalYearEnds()); !fault.isEmpty())
+        throw Refusal(fault);
     // The rows, the counter and folio, the remembered descriptions and the year end commit
     // together or not at all.
     TransactionGuard guard(db_);
@@ -182,18 +185,12 @@ void Journal::requireAccounts(const Voucher &voucher)
     }
 }
 
-bool Journal::validTexts(const Voucher &voucher, const VoucherHeader &header) const
+bool Journal::mayWrite(const Voucher &voucher, const VoucherHeader &header) const
 {
-    if (CharacterCount(header.Folio) > MaxFolioLength) {
-        Inform(FolioTooLongText);
-        return false;
-    }
-    bool tooLong = CharacterCount(header.Description) > MaxDescriptionLength;
-    for (const VoucherLine &line : voucher.Lines())
-        tooLong = tooLong || (!line.Deleted && CharacterCount(line.Description) > MaxDescriptionLength);
-    if (tooLong)
-        Inform(DescriptionTooLongText);
-    return !tooLong;
+    const QString fault = VoucherFault(voucher, header, control_.FiscalYearEnds());
+    if (!fault.isEmpty())
+        Inform(fault);
+    return fault.isEmpty();
 }
 
 void Journal::write(const Voucher &voucher, const PostRequest &request, int number)

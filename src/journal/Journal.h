@@ -112,8 +112,8 @@ public:
     // journal's folio (StoreFolio), and moves the fiscal year end on by a year when a line is
     // dated after it. With Auto Complete on, descriptions not yet remembered are added.
     // Returns the voucher's number. Throws AccountRefused before writing a line whose
-    // account breaks the rule, Refusal for a voucher that does not balance, DbError;
-    // nothing is written then.
+    // account breaks the rule, Refusal for a voucher that does not balance or breaks the
+    // posting rules (PostingRules.h), DbError; nothing is written then.
     int Write(const Voucher &voucher, const PostRequest &request);
 
     // Loads the posted voucher number into the voucher (replacing what it held) and returns
@@ -145,7 +145,8 @@ public:
 private:
     struct Owned;
 
-    bool validTexts(const Voucher &voucher, const VoucherHeader &header) const;
+    // The posting rules (PostingRules.h); a fault is shown and the voucher not written.
+    bool mayWrite(const Voucher &voucher, const VoucherHeader &header) const;
     void requireAccounts(const Voucher &voucher);
     void write(const Voucher &voucher, const PostRequest &request, int number);
     void advanceCounters(const PostRequest &request);

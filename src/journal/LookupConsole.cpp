@@ -24,6 +24,7 @@ LookupConsole::LookupConsole(QWidget *parent) : QDialog(parent), Lookup(std::mak
     setAttribute(Qt::WA_DeleteOnClose);
 
     NameBox = Named(new QLineEdit(this), "NameBox");
+    PlainTextOnly(NameBox);
     LimitCharacters(NameBox, LookupCore::MaxLength);
     NameList = Named(new QListWidget(this), "NameList");
     NameList->setSelectionMode(QAbstractItemView::ExtendedSelection);

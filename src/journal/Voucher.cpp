@@ -55,21 +55,13 @@ Entered Voucher::Enter(const EntryLine &entry)
         Inform(MustSelectAccountText);
         return {.Result = EnterResult::NoAccount};
     }
-    std::optional<Currency> amount;
-    if (!entry.Debit.trimmed().isEmpty()) {
-        amount = ParseAmount(entry.Debit);
-        if (amount && fits(*amount))
-            amount = -*amount;
-        else
-            amount.reset();
-    } else {
-        amount = ParseAmount(entry.Credit);
+    const bool debit = !entry.Debit.trimmed().isEmpty();
+    const TypedAmount typed = ReadAmount(debit ? entry.Debit : entry.Credit);
+    if (typed.Fault != AmountFault::None) {
+        Inform(AmountFaultText(typed.Fault));
+        return {.Result = typed.Fault == AmountFault::TooLarge ? EnterResult::TooLarge : EnterResult::NotAnAmount};
     }
-    if (!amount || !fits(*amount)) {
-        Inform(AmountTooLargeText);
-        return {.Result = EnterResult::TooLarge};
-    }
-    return Enter(entry.Account, entry.Description, *amount);
+    return Enter(entry.Account, entry.Description, debit ? -typed.Value : typed.Value);
 }
 
 Entered Voucher::Enter(int account, const QString &description, Currency amount)
@@ -89,9 +81,17 @@ Entered Voucher::Enter(int account, const QString &description, Currency amount)
         Inform(AmountTooLargeText);
         return {.Result = EnterResult::TooLarge};
     }
+    if (!IsWholeCents(amount)) {
+        Inform(WholeCentsText);
+        return {.Result = EnterResult::NotAnAmount};
+    }
     if (CharacterCount(description) > MaxDescriptionLength) {
         Inform(DescriptionTooLongText);
         return {.Result = EnterResult::DescriptionTooLong};
+    }
+    if (HasControlCharacter(description)) {
+        Inform(ControlCharacterText);
+        return {.Result = EnterResult::ControlCharacter};
     }
     if (amount.isZero()) {
         if (balancingLine_ >= 0 && balancingLine_ != target) {
@@ -228,6 +228,8 @@ void Voucher::MarkAllDeleted()
 void Voucher::Load(std::vector<VoucherLine> lines)
 {
     lines_ = std::move(lines);
+    for (VoucherLine &line : lines_)
+        line.Posted = line.Amount;
     currentLine_ = -1;
     balancingLine_ = -1;
     recompute();

@@ -51,7 +51,16 @@ struct GridRow {
 // The window's resolver also makes the account current in its AccountCore.
 using AccountResolver = std::function<std::optional<QString>(int account)>;
 
-enum class EnterResult { Entered, NoAccount, BalancingTaken, TooLarge, TooManyLines, DescriptionTooLong };
+enum class EnterResult {
+    Entered,
+    NoAccount,
+    BalancingTaken,
+    TooLarge,
+    NotAnAmount, // not a number, or finer than a cent
+    TooManyLines,
+    DescriptionTooLong,
+    ControlCharacter,
+};
 
 struct Entered {
     EnterResult Result = EnterResult::Entered;
@@ -91,9 +100,11 @@ public:
     AmountSuggestion PrepareEntryLine();
 
     // Enters the entry line: into the line being changed, else as a new line. The debit
-    // box, when it holds text, gives a debit (ParseAmount, negated), else the credit box a
+    // box, when it holds text, gives a debit (ReadAmount, negated), else the credit box a
     // credit; both empty make the line the balancing entry. Afterwards a new line is being
-    // entered. Refusals show their message and change nothing.
+    // entered. Refusals (no account, an amount that is not one or finer than a cent, a
+    // description too long or with control characters, ...) show their message and change
+    // nothing.
     Entered Enter(const EntryLine &entry);
     // The same with the amount already read (negative for a debit).
     Entered Enter(int account, const QString &description, Currency amount);

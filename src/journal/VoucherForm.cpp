@@ -3,12 +3,12 @@
 
 #include "chart/AccountList.h"
 #include "ledger/ControlCore.h"
+#include "shell/DatePicker.h"
 #include "shell/Formats.h"
 #include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -184,6 +184,24 @@ void VoucherForm::RefreshGrid()
             Grid->setItem(r, c, item);
         }
     }
+    FitGridColumns();
+}
+
+void VoucherForm::FitGridColumns()
+{
+    constexpr int Account = 0, Description = 1;
+    // An account name takes at most a third of the lines' width, leaving the description room.
+    const int accountLimit = std::max(LayoutColumnWidths[Account], Grid->viewport()->width() / 3);
+    for (int c = 0; c < static_cast<int>(LayoutColumnWidths.size()); ++c) {
+        if (c == Description)
+            continue;
+        int width = LayoutColumnWidths[static_cast<std::size_t>(c)];
+        if (Grid->rowCount() > 0) {
+            Grid->resizeColumnToContents(c);
+            width = std::max(width, Grid->columnWidth(c));
+        }
+        Grid->setColumnWidth(c, c == Account ? std::min(width, accountLimit) : width);
+    }
 }
 
 // A posted voucher's header in the boxes; without one the voucher description empties.
@@ -230,13 +248,8 @@ void VoucherForm::SetVoucherNumberLocked(bool locked)
 
 std::vector<QWidget *> VoucherForm::entryBoxes() const
 {
-    std::vector<QWidget *> boxes{VoucherNumberBox, DateBox,    HeadingDescriptionBox,
-                                 FolioBox,         AccountBox, CurrentDescriptionBox,
-                                 DebitBox,         CreditBox};
-    // The date picker's keys and focus go to the line edit inside it.
-    if (auto *inner = DateBox->findChild<QLineEdit *>())
-        boxes.push_back(inner);
-    return boxes;
+    return {VoucherNumberBox, DateBox,  HeadingDescriptionBox, FolioBox, AccountBox, CurrentDescriptionBox,
+            DebitBox,         CreditBox};
 }
 
 QWidget *VoucherForm::entryBoxOf(QObject *watched) const
@@ -244,8 +257,6 @@ QWidget *VoucherForm::entryBoxOf(QObject *watched) const
     if (!FinishButton || !watched->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(watched);
-    if (widget->parentWidget() == DateBox)
-        return DateBox;
     const std::vector<QWidget *> boxes = entryBoxes();
     return std::find(boxes.begin(), boxes.end(), widget) != boxes.end() ? widget : nullptr;
 }
@@ -287,7 +298,9 @@ void VoucherForm::EnterPressed(QWidget *box)
     QWidget *amount = offerCredit ? CreditBox : DebitBox;
     const JournalMode mode = Session.Mode();
     if (box == DateBox) {
-        HeadingDescriptionBox->setFocus();
+        // A date that is no date keeps the cursor where it can be put right.
+        if (DateBox->Commit())
+            HeadingDescriptionBox->setFocus();
     } else if (box == HeadingDescriptionBox) {
         CurrentDescriptionBox->setText(HeadingDescriptionBox->text());
         Session.SetDescriptions(HeadingDescriptionBox->text());
@@ -406,10 +419,6 @@ bool VoucherForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (QWidget *box = entryBoxOf(watched)) {
-        // The date picker would keep Alt with a letter for itself; the menus' keys must reach them.
-        if (box == DateBox && event->type() == QEvent::ShortcutOverride &&
-            static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::AltModifier))
-            return true;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (HandleKey(box, static_cast<QKeyEvent *>(event)))
@@ -527,6 +536,11 @@ void VoucherForm::on_FinishButton_clicked()
     // Nothing is saved under a voucher number that shows no voucher.
     if (Session.Editing() && !Session.EditLoaded()) {
         Ding();
+        return;
+    }
+    // Nor under a date typed but not yet read, or refused.
+    if (!DateBox->Commit()) {
+        DateBox->setFocus();
         return;
     }
     if (AccountTyped)

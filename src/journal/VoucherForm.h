@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <array>
 
-class QDateEdit;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -23,6 +22,7 @@ class QTableWidget;
 namespace tarvo {
 
 class AccountList;
+class DatePicker;
 
 // The voucher area of the main window: the header and entry boxes, the grid of lines, the
 // buttons, the Check Register's frame and the journal's heading (StateBox, which the main
@@ -121,6 +121,8 @@ private:
     // The boxes of an emptied voucher (the voucher itself already is).
     void ClearVoucherBoxes();
     void RefreshGrid();
+    // The account and amount columns widen to what they show; the description takes the rest.
+    void FitGridColumns();
     void ShowHeader(const std::optional<VoucherHeader> &header);
     void ShowVoucher(const ShownVoucher &shown);
     void ShowSpin(int value);
@@ -137,12 +139,13 @@ private:
 
     QLabel *StateBox_ = nullptr;
     QTableWidget *Grid = nullptr;
+    std::array<int, 4> LayoutColumnWidths{}; // the layout's widths, the least each column gets
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     QGroupBox *CheckFrame = nullptr;
     QLineEdit *VoucherNumberBox = nullptr;
     QSpinBox *Spin = nullptr;
-    QDateEdit *DateBox = nullptr;
+    DatePicker *DateBox = nullptr;
     QLineEdit *HeadingDescriptionBox = nullptr;
     QLineEdit *FolioBox = nullptr;
     QPushButton *FolioIncrementButton = nullptr;

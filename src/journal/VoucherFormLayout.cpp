@@ -2,9 +2,9 @@
 // The voucher form's controls and its two layouts.
 #include "journal/VoucherForm.h"
 #include "shell/Clock.h"
+#include "shell/DatePicker.h"
 #include "shell/WidgetUtil.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,7 +60,7 @@ const std::array<VoucherForm::GridColumn, 4> &VoucherForm::GridColumns()
 void VoucherForm::createControls()
 {
     StateBox_ = DataBox("StateBox", this);
-    StateBox_->setAccessibleName(QStringLiteral("Journal"));
+    // No accessible name of its own: a screen reader reads the heading it shows.
     StateBox_->setAlignment(Qt::AlignCenter);
     QFont bold = StateBox_->font();
     bold.setBold(true);
@@ -74,6 +74,9 @@ void VoucherForm::createControls()
     Grid->verticalHeader()->hide();
     Grid->setWordWrap(false); // a long account name is cut short, rows keep one height
     Grid->horizontalHeader()->setStretchLastSection(false);
+    // A wider window widens the description; the other columns fit what they show.
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Grid->horizontalHeader()->setMinimumSectionSize(TwipsToPixels(600, this));
     for (int c = 0; c < static_cast<int>(GridColumns().size()); ++c) {
         auto *heading = new QTableWidgetItem(QLatin1String(GridColumns()[c].Heading));
         heading->setTextAlignment(GridColumns()[c].Alignment);
@@ -87,9 +90,7 @@ void VoucherForm::createControls()
     Spin = Named(new QSpinBox(Frame1), "Spin");
     Spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     Spin->setVisible(false);
-    DateBox = Named(new QDateEdit(Clock::Today(), Frame1), "DateBox");
-    DateBox->setCalendarPopup(true);
-    DateBox->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    DateBox = Named(new DatePicker(Clock::Today(), Frame1), "DateBox");
     HeadingDescriptionBox = textBox("HeadingDescriptionBox", Frame1);
     FolioBox = textBox("FolioBox", Frame1);
     FolioIncrementButton = PlainButton("FolioIncrementButton", QStringLiteral("+"), Frame1);
@@ -124,6 +125,9 @@ void VoucherForm::createControls()
     DeleteButton->setSizePolicy(keepPlace);
     DeleteButton->setVisible(false);
 
+    // What is typed or pasted is stored as one line of plain text.
+    for (QLineEdit *box : {HeadingDescriptionBox, CurrentDescriptionBox, FolioBox, AccountBox})
+        PlainTextOnly(box);
     // The boxes hold no more than the columns they are stored in.
     LimitCharacters(HeadingDescriptionBox, MaxDescriptionLength);
     LimitCharacters(CurrentDescriptionBox, MaxDescriptionLength);
@@ -235,6 +239,7 @@ void VoucherForm::ArrangeNormal(const VoucherLayout &layout)
     int gridWidth = 0;
     for (int c = 0; c < static_cast<int>(GridColumns().size()); ++c) {
         const int width = TwipsToPixels(layout.GridColumns[static_cast<std::size_t>(c)], this);
+        LayoutColumnWidths[static_cast<std::size_t>(c)] = width;
         Grid->setColumnWidth(c, width);
         gridWidth += width;
     }
@@ -276,8 +281,10 @@ void VoucherForm::ArrangeBig(const VoucherLayout &layout)
             label->setGeometry(box->x(), box->y() - height - 1, label->sizeHint().width(), height);
         }
     }
-    for (int c = 0; c < static_cast<int>(GridColumns().size()); ++c)
-        Grid->setColumnWidth(c, tw(layout.GridColumns[static_cast<std::size_t>(c)]));
+    for (int c = 0; c < static_cast<int>(GridColumns().size()); ++c) {
+        LayoutColumnWidths[static_cast<std::size_t>(c)] = tw(layout.GridColumns[static_cast<std::size_t>(c)]);
+        Grid->setColumnWidth(c, LayoutColumnWidths[static_cast<std::size_t>(c)]);
+    }
     // The window's twips hold a caption bar and borders; the area is what the controls need.
     setMinimumSize(tw(layout.WindowWidth - 120), tw(bottom + 150));
 }

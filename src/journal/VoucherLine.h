@@ -16,6 +16,7 @@ struct VoucherLine {
     bool Changed = false; // a posted line to rewrite
     bool Deleted = false; // kept in place, neither shown nor posted
     bool Cleared = false; // a new row written as cleared (the sample ledgers' reconciled lines)
+    Currency Posted{};    // a posted line's amount as the row holds it
 };
 
 } // namespace tarvo

@@ -5,6 +5,7 @@
 #include "ledger/IO.h"
 #include "ledger/Refusal.h"
 #include "ledger/SqlDialect.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
 #include <algorithm>
@@ -241,6 +242,8 @@ int AccountCore::SaveAccount(AccountRecord &record, bool editing)
     if (!(n >= 1000.0f && n < 10000.0f)) {
         throw Refusal(QStringLiteral("Account number must be between 1000 and 9999.9"));
     }
+    if (HasControlCharacter(record.Name))
+        throw Refusal(ControlCharacterText);
     // Every step below writes inside this one transaction; a refusal or a "No" leaves the
     // ledger exactly as it was.
     TransactionGuard guard(*db_);
@@ -357,10 +360,14 @@ bool AccountCore::DeleteRecord()
                           QStringLiteral(" sub accounts associated with this account. ") +
                           QStringLiteral("Can't delete the account while it has sub accounts."));
     }
-    if (!Confirm(QStringLiteral("Checking")))
+    // The question names the account, so the answer is about the one the user means.
+    if (!Confirm(QStringLiteral("Checking"), AccountNumberText(Number()) + QStringLiteral(" : ") + Name()))
         return false;
     TransactionGuard guard(*db_);
     ReleaseMaster(Parent());
+    // The credit card journal may lose its account; it is then no longer offered.
+    if (control_.CreditCardJournalAccount() == id)
+        control_.SetCreditCardJournalAccount(0);
     rs_.position().deleteCurrent();
     guard.commit();
     rs_.clearCurrent();
@@ -399,8 +406,8 @@ void AccountCore::SumAllAccounts(const QDate &urDate, const QDate &firstDate, co
     };
     std::vector<Figures> figures;
     Currency p1, p2;
-    Statement accounts = db_->prepare(QStringLiteral(
-        "SELECT [ID], [Type], [YTDBalance], [MonthBalance] FROM [Accounts] WHERE [Master] = 0 ORDER BY [Number]"));
+    Statement accounts = db_->prepare(SqlDialect::Translate(QStringLiteral(
+        "SELECT [ID], [Type], [YTDBalance], [MonthBalance] FROM [Accounts] WHERE [Master] = False ORDER BY [Number]")));
     while (accounts.step()) {
         const std::int64_t id = accounts.int64(0);
         const bool income = isIncomeType(static_cast<int>(accounts.int64(1)));
@@ -433,9 +440,9 @@ void AccountCore::SumAllAccounts(const QDate &urDate, const QDate &firstDate, co
         return;
     }
 
-    Statement subs = db_->prepare(QStringLiteral(
+    Statement subs = db_->prepare(SqlDialect::Translate(QStringLiteral(
         "SELECT [Parent], SUM([YTDBalance]), SUM([MonthBalance]) FROM [Accounts] WHERE [Parent] IN (SELECT [ID] FROM "
-        "[Accounts] WHERE [Master] = 1) GROUP BY [Parent]"));
+        "[Accounts] WHERE [Master] = True) GROUP BY [Parent]")));
     while (subs.step()) {
         const Currency ytd = Currency::fromRaw(subs.int64(1)), month = Currency::fromRaw(subs.int64(2));
         if (!ytd.isZero() || !month.isZero())

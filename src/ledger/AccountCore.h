@@ -81,9 +81,10 @@ public:
     // Everything it writes (the account, its master's flag, the counter, moved transactions,
     // renumbered sub accounts) commits together or not at all.
     int SaveAccount(AccountRecord &record, bool editing);
-    // Deletes the current account after "Are you sure?"; false when there is no current
-    // account or the user declines. A protected account, or one with lines or sub
-    // accounts, is refused with Refusal.
+    // Deletes the current account after "Are you sure?" (its second line the account's
+    // number and name), clearing the credit card journal's account when it is this one;
+    // false when there is no current account or the user declines. A protected account, or
+    // one with lines or sub accounts, is refused with Refusal.
     bool DeleteRecord();
     // Accounts of the category that are not sub accounts and have a working balance.
     int ActiveAccountsForCategory(int category) const;

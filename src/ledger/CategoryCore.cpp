@@ -3,6 +3,7 @@
 
 #include "ledger/IO.h"
 #include "ledger/Refusal.h"
+#include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
 
 namespace tarvo {
@@ -117,6 +118,8 @@ bool CategoryCore::MoveDown()
 
 bool CategoryCore::SaveCategory(CategoryRecord &record)
 {
+    if (HasControlCharacter(record.Name))
+        throw Refusal(ControlCharacterText);
     TransactionGuard guard(*db_);
     // A walk of its own in Sequence order, so the record set keeps its index and position.
     TableCursor walk(db_, QStringLiteral("Categories"));

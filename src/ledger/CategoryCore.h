@@ -51,8 +51,8 @@ public:
     // The previous row; before the beginning the first row stays current and the result is false.
     bool MoveDown();
     // Adds (ID 0) or rewrites a category, placing it after every category of its own type and
-    // before every category of a greater type; the written row becomes current. A category
-    // that vanished is the fatal exit 12.
+    // before every category of a greater type; the written row becomes current. A name with
+    // a control character is refused (Refusal); a category that vanished is the fatal exit 12.
     bool SaveCategory(CategoryRecord &record);
     // Deletes the current category; the next row becomes current. The last one left is
     // refused with Refusal ("Sorry"). false when there is no current category.

@@ -3,6 +3,8 @@
 
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "ledger/Refusal.h"
+#include "shell/TextUtil.h"
 
 #include <sqlite3.h>
 
@@ -63,6 +65,8 @@ QString ControlCore::Magic() const
 }
 void ControlCore::SetCompanyName(const QString &name)
 {
+    if (HasControlCharacter(name))
+        throw Refusal(ControlCharacterText);
     write(QStringLiteral("CompanyName"), name);
 }
 QString ControlCore::CompanyName() const

@@ -23,6 +23,7 @@ public:
     explicit ControlCore(std::shared_ptr<Database> db);
 
     QString Magic() const;
+    // A name with a control character is refused (Refusal).
     void SetCompanyName(const QString &name);
     QString CompanyName() const;
     int DatabaseVersion() const;

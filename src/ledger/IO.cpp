@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 
@@ -260,9 +261,26 @@ std::shared_ptr<Database> RequireLedger()
 
 namespace {
 
+std::int64_t repairProbes = 0;
+
+// The highest key the table ever gave out, when its counter can still be read.
+std::optional<std::int64_t> highestKey(Database &source, const QString &table)
+{
+    try {
+        Statement s = source.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+        s.bindText(1, table);
+        if (s.step() && !s.value(0).isNull())
+            return s.int64(0);
+    } catch (const DbError &) {
+    }
+    return std::nullopt;
+}
+
 // Reads may fail anywhere in a damaged table: walk up from the start, then down from the
 // end, then probe the keys in between one by one, so rows on both sides of a bad page are
-// kept. unreadable is set when a part of the table could not be read.
+// kept, and unreadable is set when a part of the table could not be read. No key lies above
+// the table's counter, so the probing stops there: its time follows the table's size. Only
+// without a readable counter does a fixed number of probes bound it.
 std::int64_t salvageTable(Database &source, Database &target, const QString &table, bool &unreadable)
 {
     constexpr std::int64_t MaxProbes = 1'000'000;
@@ -327,6 +345,8 @@ std::int64_t salvageTable(Database &source, Database &target, const QString &tab
         copy(*down);
         high = down->int64(0);
     }
+    if (const std::optional<std::int64_t> last = highestKey(source, table))
+        high = std::min(high, *last + 1);
     std::int64_t probes = 0;
     for (std::int64_t key = std::max<std::int64_t>(low, 0) + 1; key < high && probes < MaxProbes; ++key, ++probes) {
         one->bindInt64(1, key);
@@ -337,6 +357,7 @@ std::int64_t salvageTable(Database &source, Database &target, const QString &tab
         one->reset();
         key = scanUp(key, high, failed);
     }
+    repairProbes += probes;
     return copied;
 }
 
@@ -409,6 +430,7 @@ RepairReport RepairLedgerFile(const QString &path, const QString &password)
 
     const QString temp = ClaimPath(path + QStringLiteral(".repair"));
     QString kept;
+    repairProbes = 0;
     try {
         std::int64_t controlRows = 0;
         {
@@ -482,6 +504,11 @@ QStringList RepairReportText(const RepairReport &report, int listed)
     }
     text << QStringLiteral("The damaged file is kept as %1.").arg(report.keptAs);
     return text;
+}
+
+std::int64_t LastRepairProbes()
+{
+    return repairProbes;
 }
 
 // ---------------------------------------------------------------- password

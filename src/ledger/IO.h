@@ -88,6 +88,8 @@ RepairReport RepairLedgerFile(const QString &path, const QString &password);
 // The report in sentences: what was kept, what is lost, the vouchers that no longer balance
 // (at most listed of their numbers, all when listed is 0) and where the original is.
 QStringList RepairReportText(const RepairReport &report, int listed = 0);
+// How many keys the last repair probed one by one, past the tables' unreadable pages.
+std::int64_t LastRepairProbes();
 
 // Sets, changes or removes (empty newPassword) the password of the ledger file at path,
 // opened with currentPassword: the whole file is exported, keyed with the new password or

@@ -64,7 +64,7 @@ bool LookupCore::Add(const QString &text)
 {
     rs_.leaveQueryMode();
     const QString name = text.trimmed();
-    if (name.isEmpty() || CharacterCount(name) > MaxLength)
+    if (name.isEmpty() || CharacterCount(name) > MaxLength || HasControlCharacter(name))
         return false;
     if (rs_.table().seek(TableCursor::Seek::Equal, name))
         return false;

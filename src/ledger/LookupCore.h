@@ -34,7 +34,7 @@ public:
     // above zero, without moving the record set. For posting, which asks once per line.
     bool AnyStartingWith(const QString &prefix);
     // Remembers a description; false for an empty text, a text longer than MaxLength after
-    // trimming, or one already remembered.
+    // trimming, one with a control character, or one already remembered.
     bool Add(const QString &text);
     // Forgets a description; false when it was not remembered.
     bool Delete(const QString &text);

@@ -136,6 +136,40 @@ std::size_t nextSolid(const std::vector<Token> &tokens, std::size_t i)
     return i;
 }
 
+// Index of the token before i that is not blank or a comment; tokens.size() when none.
+std::size_t previousSolid(const std::vector<Token> &tokens, std::size_t i)
+{
+    while (i > 0) {
+        --i;
+        if (tokens[i].kind != TokenKind::Space && tokens[i].kind != TokenKind::Comment)
+            return i;
+    }
+    return tokens.size();
+}
+
+// For "column = True" and the like: the unqualified column compared and whether the
+// comparison asks for Yes; nullopt for any other place of True or False.
+struct YesNoTest {
+    std::size_t column;
+    bool yes;
+};
+std::optional<YesNoTest> yesNoTestAt(const std::vector<Token> &tokens, std::size_t i)
+{
+    const bool isTrue = isWord(tokens[i], "TRUE");
+    const std::size_t op = previousSolid(tokens, i);
+    if (op >= tokens.size())
+        return std::nullopt;
+    const bool equals = tokens[op].text == QLatin1String("=");
+    const bool differs = tokens[op].text == QLatin1String(">") && op > 0 && tokens[op - 1].text == QLatin1String("<");
+    if (!equals && !differs)
+        return std::nullopt;
+    const std::size_t column = previousSolid(tokens, equals ? op : op - 1);
+    if (column >= tokens.size() || !isName(tokens[column]) ||
+        (column > 0 && tokens[column - 1].text == QLatin1String(".")))
+        return std::nullopt;
+    return YesNoTest{column, equals == isTrue};
+}
+
 } // namespace
 
 std::vector<Token> Tokenize(const QString &s)
@@ -199,16 +233,29 @@ QString Translate(const QString &text)
         first < tokens.size() && (isWord(tokens[first], "CREATE") || isWord(tokens[first], "ALTER")) &&
         nextSolid(tokens, first + 1) < tokens.size() && isWord(tokens[nextSolid(tokens, first + 1)], "TABLE");
     QString out;
-    QString lastName; // the column a DDL type belongs to
+    QString lastName;                                 // the column a DDL type belongs to
+    std::vector<qsizetype> startOf(tokens.size(), 0); // where each token's text begins in out
+    bool assigning = false;                           // in an UPDATE's SET list
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         Token &t = tokens[i];
+        startOf[i] = out.size();
         const bool qualified = i > 0 && tokens[i - 1].text == QLatin1String(".");
+        if (isWord(t, "SET"))
+            assigning = true;
+        else if (isWord(t, "WHERE"))
+            assigning = false;
+        const bool truth = t.kind == TokenKind::Word && !qualified && (isWord(t, "TRUE") || isWord(t, "FALSE"));
+        const std::optional<YesNoTest> test = truth && !assigning ? yesNoTestAt(tokens, i) : std::nullopt;
         if (t.kind == TokenKind::Date) {
             out += dateLiteral(t.text);
-        } else if (t.kind == TokenKind::Word && !qualified && isWord(t, "TRUE")) {
-            out += QLatin1Char('1');
-        } else if (t.kind == TokenKind::Word && !qualified && isWord(t, "FALSE")) {
-            out += QLatin1Char('0');
+        } else if (test) {
+            // Older files may hold -1 (the old engine's Yes) or null: any other value than
+            // zero is Yes, null is No.
+            const QString column = tokens[test->column].text;
+            out.truncate(startOf[test->column]);
+            out += test->yes ? column + QStringLiteral(" <> 0") : QStringLiteral("COALESCE(%1, 0) = 0").arg(column);
+        } else if (truth) {
+            out += isWord(t, "TRUE") ? QLatin1Char('1') : QLatin1Char('0');
         } else if (isWord(t, "LIKE")) {
             out += t.text;
             const std::size_t p = nextSolid(tokens, i + 1);

@@ -12,7 +12,9 @@ namespace tarvo::SqlDialect {
 // names, comments and parameters alone:
 //   - date literals #m/d/yyyy# (also #m/d/yyyy h:mm:ss# and #yyyy-mm-dd#) become
 //     'yyyy-mm-dd' (with ' HH:MM:SS' when a time is given);
-//   - the words True and False become 1 and 0;
+//   - the words True and False become 1 and 0; compared with a column ("[Master] = True",
+//     "[Prior] <> False"; not in an UPDATE's SET list) they test the column as a Yes/No
+//     value: Yes is any value but zero, and null is No, as older files hold them;
 //   - in the string literal that follows LIKE, * becomes %, ? becomes _, and [c] is the
 //     literal c; literal % and _ are escaped (with ESCAPE '\' added) so they stay literal;
 //   - in CREATE TABLE and ALTER TABLE, the column types BIT and TEXT (n) become the

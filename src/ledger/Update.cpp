@@ -13,6 +13,7 @@
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace tarvo {
@@ -183,6 +184,16 @@ void rebuild(std::shared_ptr<Database> db, const QString &path)
 
 namespace {
 
+// Whether the table's own text keeps the column to 0 and 1.
+bool keepsYesNo(const QString &tableSql, const QString &column)
+{
+    const QRegularExpression check(
+        QStringLiteral("CHECK\\s*\\(\\s*\\[?%1\\]?\\s+IN\\s*\\(\\s*0\\s*,\\s*1\\s*\\)\\s*\\)")
+            .arg(QRegularExpression::escape(column)),
+        QRegularExpression::CaseInsensitiveOption);
+    return check.match(tableSql).hasMatch();
+}
+
 void upgrade(std::shared_ptr<Database> db, const QString &path)
 {
     const int version = storedVersion(*db);
@@ -202,11 +213,42 @@ void upgrade(std::shared_ptr<Database> db, const QString &path)
     } else if (version != Schema::CurrentVersion) {
         throw DbError(SQLITE_ERROR, UnknownVersionText(path, QString::number(version)), ErrorKind::Other);
     }
-    setVersion(*db, Schema::CurrentVersion);
+    {
+        TransactionGuard guard(*db);
+        NormaliseYesNo(*db);
+        setVersion(*db, Schema::CurrentVersion);
+        guard.commit();
+    }
     MonthTotals::Ensure(*db);
 }
 
 } // namespace
+
+void NormaliseYesNo(Database &db)
+{
+    TransactionGuard guard(db);
+    for (const TableDef &table : Schema::Tables()) {
+        if (!db.hasTable(table.name))
+            continue;
+        const QStringList present = db.columnNames(table.name);
+        const QString tableSql =
+            db.queryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+                          {table.name})
+                .toText();
+        QStringList sets, tests;
+        for (const ColumnDef &c : table.columns) {
+            if (c.type != ColumnType::YesNo || !present.contains(c.name, Qt::CaseInsensitive) ||
+                keepsYesNo(tableSql, c.name))
+                continue;
+            sets << QStringLiteral("[%1] = (COALESCE([%1], 0) <> 0)").arg(c.name);
+            tests << QStringLiteral("[%1] IS NULL OR [%1] NOT IN (0, 1)").arg(c.name);
+        }
+        if (!sets.isEmpty())
+            db.exec(QStringLiteral("UPDATE [%1] SET %2 WHERE %3")
+                        .arg(table.name, sets.join(QStringLiteral(", ")), tests.join(QStringLiteral(" OR "))));
+    }
+    guard.commit();
+}
 
 void UpgradeLedger(const QString &path)
 {

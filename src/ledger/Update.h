@@ -4,6 +4,10 @@
 #include <QString>
 
 namespace tarvo {
+class Database;
+}
+
+namespace tarvo {
 
 // Brings the ledger at path (opened with OpenLedger; nothing happens when that fails)
 // up to version 5, each step whole or not at all:
@@ -25,5 +29,11 @@ namespace tarvo {
 void UpgradeLedger(const QString &path);
 // The same on the remembered ledger.
 void UpgradeLedger();
+
+// Yes/No values an earlier version left other than 0 and 1 (-1 for Yes, null) become 1 and
+// 0, in one transaction. Columns that keep today's rule (CHECK (c IN (0, 1))) are not read.
+// The upgrade runs it on every ledger it opens, and so does whatever opens one to write;
+// commands that only read leave the file alone and read any value but zero as Yes.
+void NormaliseYesNo(Database &db);
 
 } // namespace tarvo

@@ -61,6 +61,8 @@ constexpr AccountRow BaseChart[] = {
     {1010.1, "Operating Account", Assets, Kind::Sub, true, R::Bank, 0, "Harbour Bank"},
     {1010.2, "Payroll Account", Assets, Kind::Sub, true, R::OtherBank, 0, "Payroll transfer"},
     {1010.3, "Savings Account", Assets, Kind::Sub, true, R::OtherBank, 0, "Savings transfer"},
+    // The day's sales are collected here, as the Sales Journal's own account, and banked.
+    {1050, "Daily Takings", Assets, Kind::Plain, false, R::Sales, 0, "Day's takings"},
     {1100, "Accounts Receivable", Assets, Kind::Plain, false, R::Receivable, 0,
      "Seaview Cafe|Marlow Hotel|Riverside School|Lighthouse Deli|Pier Street Market|Hillcrest Care Home"},
     {1200, "Inventory", Assets, Kind::Master, false, R::Plain, 0, ""},
@@ -90,7 +92,7 @@ constexpr AccountRow BaseChart[] = {
     {3800, "Retained Earnings", Equity, Kind::Plain, false, R::Equity, 0, ""},
     {3900, "Profit and Loss", Equity, Kind::Plain, false, R::ProfitAndLoss, 0, ""},
     {3950, "Income Summary", Equity, Kind::Plain, false, R::IncomeSummary, 0, ""},
-    {4000, "Bakery Sales", Revenue, Kind::Plain, false, R::Sales, 180000,
+    {4000, "Bakery Sales", Revenue, Kind::Plain, false, R::Revenue, 180000,
      "Bread and rolls|Sourdough loaves|Pastries and croissants|Celebration cakes"},
     {4010, "Cafe Sales", Revenue, Kind::Plain, false, R::Revenue, 90000, "Coffee and tea|Cafe lunches"},
     {4020, "Wholesale Sales", Revenue, Kind::Plain, false, R::Revenue, 140000,
@@ -367,8 +369,8 @@ VoucherStream::VoucherStream(const CompanyPlan &company, std::int64_t lines, QDa
     add(spend_, {R::CostOfSales, R::Expense, R::Inventory});
     add(petty_, {R::PettyExpense});
     add(cardSpend_, {R::Expense, R::PettyExpense, R::CostOfSales});
-    add(income_, {R::Sales, R::Revenue, R::OtherIncome});
-    add(revenue_, {R::Sales, R::Revenue});
+    add(income_, {R::Revenue, R::OtherIncome});
+    add(revenue_, {R::Revenue});
     add(wages_, {R::Wages});
     add(otherBanks_, {R::OtherBank});
     add(takings_, {R::Takings});
@@ -506,14 +508,10 @@ void VoucherStream::fillCreditCard(VoucherPlan &v, int n)
 void VoucherStream::fillSales(VoucherPlan &v, int n)
 {
     v.journal = JournalMode::Sales;
-    const std::vector<int> receivables = company_.withRole(R::Receivable);
     const std::vector<int> taxes = company_.withRole(R::SalesTax);
     const bool taxed = n >= 3 && !taxes.empty();
     const int revenueLines = n - 1 - (taxed ? 1 : 0);
-    // The Sales Journal's own account takes the first sale.
-    const Currency first = amountFor(company_.salesAccount);
-    addLine(v, company_.salesAccount, payeeFor(company_.salesAccount), first);
-    spread(v, revenue_, revenueLines - 1, +1);
+    spread(v, revenue_, revenueLines, +1);
     if (taxed) {
         Currency net;
         for (const LinePlan &l : v.lines)
@@ -522,11 +520,10 @@ void VoucherStream::fillSales(VoucherPlan &v, int n)
         const std::int64_t cents = (net.raw() / 100 * 8 + 50) / 100;
         addLine(v, taxes.front(), QStringLiteral("Sales tax"), Currency::fromRaw(cents * 100));
     }
-    const int customer = receivables.empty() ? company_.checkRegisterAccount : receivables.front();
-    v.description = QStringLiteral("Invoice - ") + payeeFor(customer);
-    addOffset(v, customer, v.description);
-    // The journal's sales line leads, as the journal preselects it.
-    std::rotate(v.lines.begin(), v.lines.begin() + 1, v.lines.end());
+    // The day's takings are debited to the journal's own account, whose line leads, as the
+    // journal preselects it.
+    v.description = payeeFor(company_.salesAccount);
+    addOffset(v, company_.salesAccount, v.description);
 }
 
 void VoucherStream::fillGeneral(VoucherPlan &v, int n)
@@ -548,6 +545,7 @@ void VoucherStream::fillGeneral(VoucherPlan &v, int n)
             {company_.creditCardJournalAccount, bank, "Card statement payment"},
             {anyOf(R::Depreciation), anyOf(R::AccumulatedDepreciation), "Monthly depreciation"},
             {company_.cashJournalAccount, bank, "Petty cash top-up"},
+            {bank, company_.salesAccount, "Takings banked"},
             {anyOf(R::AccruedLiability), payroll, "Payroll settlement"},
             {anyOf(R::Loan), bank, "Equipment loan repayment"},
             {anyOf(R::SalesTax), bank, "Sales tax remittance"},

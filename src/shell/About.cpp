@@ -100,6 +100,7 @@ About::About(QWidget *parent) : QDialog(parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &About::on_cmdOK_clicked);
     connect(cmdSysInfo, &QPushButton::clicked, this, &About::on_cmdSysInfo_clicked);
+    CenterForm(this);
 }
 
 void About::on_cmdOK_clicked()
@@ -132,6 +133,7 @@ SystemInfo::SystemInfo(const QStringList &lines, QWidget *parent) : QDialog(pare
     layout->addWidget(text);
     layout->addWidget(buttons);
     resize(TwipsToPixels(8000, this), TwipsToPixels(3600, this));
+    CenterForm(this);
 }
 
 } // namespace tarvo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Formats.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace tarvo {
@@ -92,6 +93,46 @@ QString MonthName(const QDate &date)
 QString ShortDate(const QDate &date)
 {
     return LedgerLocale().toString(date, QStringLiteral("M/d/yy"));
+}
+
+QString EntryDate(const QDate &date)
+{
+    return LedgerLocale().toString(date, EntryDateFormat);
+}
+
+std::optional<QDate> ReadTypedDate(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    static const QRegularExpression monthFirst(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{4})$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    int year = 0, month = 0, day = 0;
+    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch()) {
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch m = monthFirst.match(text); m.hasMatch()) {
+        month = m.captured(1).toInt();
+        day = m.captured(3).toInt();
+        year = m.captured(4).toInt();
+    } else if (const QRegularExpressionMatch m = digits.match(text); m.hasMatch()) {
+        month = m.captured(1).toInt();
+        day = m.captured(2).toInt();
+        year = m.captured(3).toInt();
+    } else {
+        return std::nullopt;
+    }
+    // QDate takes 2/30 as invalid, never as a day of March.
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+bool MayBecomeDate(const QString &text)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\s*[0-9/.-]{0,10}\\s*$"));
+    return partial.match(text).hasMatch();
 }
 
 } // namespace tarvo

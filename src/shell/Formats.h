@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 namespace tarvo {
 
@@ -28,5 +29,13 @@ QString MediumTime(const QTime &time); // 02:07 PM
 QString MonthYear(const QDate &date);  // March, 2026
 QString MonthName(const QDate &date);  // March
 QString ShortDate(const QDate &date);  // 3/5/26
+// The date boxes' form, as a date is typed: 3/5/2026.
+inline const QString EntryDateFormat = QStringLiteral("M/d/yyyy");
+QString EntryDate(const QDate &date);
+// A date typed in a date box, in the usual forms: 12/20/2026 (also with '-' or '.'),
+// 12202026 and 2026-12-20. nullopt for anything else, an impossible date included.
+std::optional<QDate> ReadTypedDate(const QString &text);
+// Whether text may still become a date as more is typed (digits and separators only).
+bool MayBecomeDate(const QString &text);
 
 } // namespace tarvo

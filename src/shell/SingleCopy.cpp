@@ -1,19 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SingleCopy.h"
 
+#include "shell/Settings.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <memory>
+#include <unistd.h>
 
 namespace tarvo {
 
+// Keyed by the user and by the settings folder, as the settings are: two users, or two runs
+// with settings of their own, never share a lock, also when the lock sits in a shared folder.
 QString SingleCopyLockPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString folder;
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    return folder + QStringLiteral("/MoravelTarvo.lock");
+    const QString settingsFolder =
+        QFileInfo(
+            QSettings(QSettings::IniFormat, QSettings::UserScope, Settings::AppName, Settings::AppName).fileName())
+            .absolutePath();
+    const QByteArray key =
+        QCryptographicHash::hash(settingsFolder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("%1/MoravelTarvo-%2-%3.lock").arg(folder).arg(::getuid()).arg(QString::fromLatin1(key));
 }
 
 bool ClaimSingleCopy()

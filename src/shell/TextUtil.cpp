@@ -2,6 +2,8 @@
 #include "shell/TextUtil.h"
 
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 
 namespace tarvo {
 
@@ -47,6 +49,74 @@ std::optional<Currency> ParseAmount(const QString &text)
         value = -*value;
     }
     return value;
+}
+
+TypedAmount ReadAmount(const QString &typed)
+{
+    QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')) && text.size() > 2) {
+        negative = true;
+        text = text.mid(1, text.size() - 2);
+    } else if (text.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        text = text.mid(1);
+    }
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString decimals = point < 0 ? QString() : text.mid(point + 1);
+    const auto digitsOnly = [](const QString &part) {
+        return std::all_of(part.begin(), part.end(),
+                           [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    // Separators stand between groups of three, so "1,23" is never read as 123.
+    const QStringList groups = whole.split(QLatin1Char(','));
+    bool valid = digitsOnly(decimals) && !(whole.isEmpty() && decimals.isEmpty());
+    for (qsizetype g = 0; valid && g < groups.size(); ++g) {
+        const qsizetype size = groups[g].size();
+        valid = digitsOnly(groups[g]) && (groups.size() == 1 || (g == 0 ? size >= 1 && size <= 3 : size == 3));
+    }
+    if (!valid)
+        return {Currency(), AmountFault::NotANumber};
+    if (decimals.size() > 2)
+        return {Currency(), AmountFault::NotWholeCents};
+    const QString plain = (negative ? QStringLiteral("-") : QString()) + groups.join(QString()) +
+                          (decimals.isEmpty() ? QString() : QLatin1Char('.') + decimals);
+    std::optional<Currency> value = Currency::parse(plain.toStdString());
+    if (!value || *value == Currency::min())
+        return {Currency(), AmountFault::TooLarge};
+    return {*value, AmountFault::None};
+}
+
+QString AmountFaultText(AmountFault fault)
+{
+    switch (fault) {
+    case AmountFault::None:
+        break;
+    case AmountFault::NotANumber:
+        return NotAnAmountText;
+    case AmountFault::NotWholeCents:
+        return WholeCentsText;
+    case AmountFault::TooLarge:
+        return AmountTooLargeText;
+    }
+    return QString();
+}
+
+bool HasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString ControlCharactersToSpaces(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return text;
 }
 
 double LeadingValue(const QString &text)

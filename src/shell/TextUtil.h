@@ -21,6 +21,33 @@ inline const QString AmountTooLargeText =
 // does not fit the currency type.
 std::optional<Currency> ParseAmount(const QString &text);
 
+// What an amount box or tarvo-cli post was given, read strictly: digits with at most one
+// decimal point and with or without thousands separators ("1,234.56"), optionally in
+// parentheses or after a leading minus for a negative amount. Empty text reads as zero.
+enum class AmountFault { None, NotANumber, NotWholeCents, TooLarge };
+struct TypedAmount {
+    Currency Value;
+    AmountFault Fault = AmountFault::None;
+};
+TypedAmount ReadAmount(const QString &text);
+// What the user is told about an amount ReadAmount refused (empty for None).
+QString AmountFaultText(AmountFault fault);
+inline const QString NotAnAmountText = QStringLiteral(
+    "That is not an amount. Type digits with at most one decimal point, for example 1,234.56 or (25.00).");
+inline const QString WholeCentsText = QStringLiteral("Amounts are entered in whole cents: no more than two decimals.");
+// Money is kept in cents; finer amounts come only from older ledgers.
+constexpr bool IsWholeCents(Currency amount)
+{
+    return amount.raw() % (Currency::Scale / 100) == 0;
+}
+
+// Tabs, line breaks and the other control characters have no place in a stored text.
+bool HasControlCharacter(const QString &text);
+// The text with each control character replaced by a space.
+QString ControlCharactersToSpaces(QString text);
+inline const QString ControlCharacterText =
+    QStringLiteral("Descriptions, folios and names can't hold tabs, line breaks or other control characters.");
+
 // The number a box's text starts with: leading blanks skipped, an optional sign, digits
 // with at most one point ("1010 : Cash" reads 1010, "1000.5x" 1000.5, "Cash" and "" 0).
 double LeadingValue(const QString &text);

@@ -34,10 +34,12 @@ void Apologize(const QString &text)
     CurrentUserInterface().messageBox(MessageIcon::Information, QStringLiteral("Sorry"), text, MessageButtons::Ok);
 }
 
-bool Confirm(const QString &caption)
+bool Confirm(const QString &caption, const QString &subject)
 {
-    return CurrentUserInterface().messageBox(MessageIcon::Question, caption, QStringLiteral("Are you sure?"),
-                                             MessageButtons::YesNo) == Answer::Yes;
+    const QString text =
+        QStringLiteral("Are you sure?") + (subject.isEmpty() ? QString() : QLatin1Char('\n') + subject);
+    return CurrentUserInterface().messageBox(MessageIcon::Question, caption, text, MessageButtons::YesNo) ==
+           Answer::Yes;
 }
 
 void ShowWarning(const QString &message, const QString &header)

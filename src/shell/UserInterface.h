@@ -38,9 +38,10 @@ UserInterface &CurrentUserInterface();
 // Installs an interface the caller keeps alive; nullptr goes back to the terminal one.
 void InstallUserInterface(UserInterface *ui);
 
-void Inform(const QString &text);     // information box captioned "Tarvo"
-void Apologize(const QString &text);  // information box captioned "Sorry"
-bool Confirm(const QString &caption); // "Are you sure?", Yes/No; true for Yes
+void Inform(const QString &text);    // information box captioned "Tarvo"
+void Apologize(const QString &text); // information box captioned "Sorry"
+// "Are you sure?", Yes/No; true for Yes. A subject (what the question is about) is its second line.
+bool Confirm(const QString &caption, const QString &subject = QString());
 void ShowWarning(const QString &message, const QString &header = QString());
 void Ding();
 Answer MessageBox(MessageIcon icon, const QString &caption, const QString &text,

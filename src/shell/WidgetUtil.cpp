@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvo {
@@ -36,17 +37,23 @@ double logicalDpi(const QWidget *widget)
     return screen ? screen->logicalDotsPerInchX() : 96.0;
 }
 
-// Refuses an edit that would make the text longer than the limit, counted in characters.
-class CharacterLimit : public QValidator {
+// What a text box takes: control characters typed or pasted become spaces (when asked), and an
+// edit that would make the text longer than the limit, counted in characters, is refused.
+class BoxTextValidator : public QValidator {
 public:
-    CharacterLimit(int characters, QObject *parent) : QValidator(parent), characters_(characters) {}
+    using QValidator::QValidator;
+    void setLimit(int characters) { limit_ = characters; }
+    void setPlain() { plain_ = true; }
     State validate(QString &input, int &) const override
     {
-        return CharacterCount(input) > characters_ ? Invalid : Acceptable;
+        if (plain_)
+            input = ControlCharactersToSpaces(input);
+        return limit_ >= 0 && CharacterCount(input) > limit_ ? Invalid : Acceptable;
     }
 
 private:
-    int characters_;
+    int limit_ = -1;
+    bool plain_ = false;
 };
 
 class SelectAllFilter : public QObject {
@@ -64,16 +71,70 @@ protected:
     }
 };
 
+// The title bar and borders a window manager adds, for as long as the window has none yet.
+constexpr int AssumedFrameWidth = 16;
+constexpr int AssumedFrameHeight = 40;
+
+// The screen a window belongs to: its parent's for a dialog, else its own.
+QScreen *screenToPlaceOn(const QWidget *window)
+{
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return screenOf(parent && parent->isVisible() ? parent : window);
+}
+
+class CentreOnFirstShow : public QObject {
+public:
+    using QObject::QObject;
+    static inline const QString Name = QStringLiteral("CentreOnFirstShow");
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            PlaceOnScreen(static_cast<QWidget *>(watched));
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void PlaceOnScreen(QWidget *window)
+{
+    const QScreen *screen = window ? screenToPlaceOn(window) : nullptr;
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (frame.isNull() || !window->isVisible())
+        frame = frame.expandedTo(QSize(AssumedFrameWidth, AssumedFrameHeight));
+    // Never larger than the screen, as far as the window's smallest size allows.
+    const QSize fitted = window->size().boundedTo(area.size() - frame).expandedTo(window->minimumSize());
+    if (fitted != window->size())
+        window->resize(fitted);
+    const QSize outer = fitted + frame;
+    const int left = area.x() + std::max(0, (area.width() - outer.width()) / 2);
+    const int top = area.y() + std::max(0, (area.height() - outer.height()) / 2);
+    window->move(left, top);
+}
 
 void CenterForm(QWidget *window)
 {
-    const QScreen *screen = screenOf(window);
-    if (!window || !screen)
+    if (!window)
         return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    if (window->isVisible()) {
+        PlaceOnScreen(window);
+        return;
+    }
+    // Before it is shown a window's size is not yet what its layout makes it: it is placed
+    // when it shows, the first time only, so a window the user moved stays where it is.
+    if (!window->findChild<QObject *>(CentreOnFirstShow::Name, Qt::FindDirectChildrenOnly)) {
+        auto *placer = new CentreOnFirstShow(window);
+        placer->setObjectName(CentreOnFirstShow::Name);
+        window->installEventFilter(placer);
+    }
 }
 
 void SelectAllText(QLineEdit *box)
@@ -121,9 +182,29 @@ QHBoxLayout *BesideBox(QWidget *box, QWidget *side)
     return row;
 }
 
+namespace {
+
+// One validator per box, so the character limit and the plain-text rule hold together.
+BoxTextValidator *boxValidator(QLineEdit *box)
+{
+    auto *validator = dynamic_cast<BoxTextValidator *>(const_cast<QValidator *>(box->validator()));
+    if (!validator) {
+        validator = new BoxTextValidator(box);
+        box->setValidator(validator);
+    }
+    return validator;
+}
+
+} // namespace
+
 void LimitCharacters(QLineEdit *box, int characters)
 {
-    box->setValidator(new CharacterLimit(characters, box));
+    boxValidator(box)->setLimit(characters);
+}
+
+void PlainTextOnly(QLineEdit *box)
+{
+    boxValidator(box)->setPlain();
 }
 
 void SelectAllOnFocus(QLineEdit *box)

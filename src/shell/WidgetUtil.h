@@ -19,8 +19,12 @@ template <typename W> W *Named(W *widget, const char *name)
     return widget;
 }
 
-// Moves a window to the middle of its screen (the primary screen before it is shown).
+// Every window opens in the middle of the screen it belongs to (its parent's for a dialog)
+// and wholly on it: placed when it first shows, when its size is known, and made no larger
+// than the screen. A window already shown is placed at once.
 void CenterForm(QWidget *window);
+// Places a window as CenterForm does, now.
+void PlaceOnScreen(QWidget *window);
 
 // Selects the whole text of a box, so typing replaces it.
 void SelectAllText(QLineEdit *box);
@@ -39,6 +43,9 @@ QHBoxLayout *BesideBox(QWidget *box, QWidget *side);
 // The box takes no more than characters characters, counted as the ledger file counts them
 // (a character outside the basic plane is one).
 void LimitCharacters(QLineEdit *box, int characters);
+// Tabs, line breaks and the other control characters typed or pasted into the box become
+// spaces as they enter it, so a stored text never holds them.
+void PlainTextOnly(QLineEdit *box);
 // The box selects all its text whenever it gets the focus.
 void SelectAllOnFocus(QLineEdit *box);
 // F1 in the window opens the help at its page.

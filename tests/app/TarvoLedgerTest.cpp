@@ -5,6 +5,7 @@
 #include "ledger/Database.h"
 #include "ledger/Refusal.h"
 #include "shell/Clock.h"
+#include "shell/DatePicker.h"
 #include "shell/FileDialogs.h"
 #include "shell/Formats.h"
 #include "shell/Settings.h"
@@ -14,15 +15,19 @@
 #include "support/ModalHelper.h"
 #include "support/WindowFixture.h"
 
+#include <QAccessible>
 #include <QAction>
-#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -67,8 +72,14 @@ TEST_F(LedgerWindow, StartUpAttachesTheLedgerAndEntersTheGeneralJournal)
     EXPECT_EQ(text("VoucherNumberBox"), "2");
     EXPECT_TRUE(child<QLineEdit>("VoucherNumberBox")->isReadOnly());
     EXPECT_EQ(text("FolioBox"), "GJ-7");
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 5, 2)); // the latest line's date
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), QDate(2026, 5, 2)); // the latest line's date
     EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+    // A screen reader reads what the heading and the ledger's box show.
+    for (const char *label : {"StateBox", "LedgerNameBox"}) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(child(label));
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->text(QAccessible::Name), text(label));
+    }
 }
 
 TEST_F(LedgerWindow, WithoutJournalAccountsOnlyTheGeneralJournalIsOffered)
@@ -155,14 +166,36 @@ TEST_F(LedgerWindow, SwitchingJournalsKeepsTheVoucherInProgress)
     QTest::keyClicks(child<QLineEdit>("DebitBox"), "20");
     child<QPushButton>("EnterButton")->click();
     child<QLineEdit>("HeadingDescriptionBox")->setText("Petty cash");
-    child<QDateEdit>("DateBox")->setDate(QDate(2026, 6, 1));
+    child<DatePicker>("DateBox")->setDate(QDate(2026, 6, 1));
 
     entry("mnuJournalGeneral")->trigger();
     EXPECT_EQ(text("AccountBox"), "");
     EXPECT_FALSE(session().Lines().OfferCredit());
     EXPECT_EQ(session().Lines().LineCount(), 1);
     EXPECT_EQ(text("HeadingDescriptionBox"), "Petty cash");
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 6, 1));
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), QDate(2026, 6, 1));
+}
+
+// The lines show every amount whole, however large, and a wider window widens the
+// descriptions.
+TEST_F(LedgerWindow, TheLinesShowWholeAmountsAndWidenWithTheWindow)
+{
+    chart();
+    start();
+    entry("mnuJournalCash")->trigger();
+    QTest::keyClicks(child<QLineEdit>("DebitBox"), "1234567.89");
+    child<QPushButton>("EnterButton")->click();
+    auto *grid = child<QTableWidget>("Grid");
+    ASSERT_EQ(grid->rowCount(), 1);
+    const QTableWidgetItem *amount = grid->item(0, 2);
+    ASSERT_EQ(amount->text(), "1,234,567.89");
+    EXPECT_GT(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance(amount->text()) + 4);
+
+    const int description = grid->columnWidth(1), debit = grid->columnWidth(2);
+    window->resize(window->width() + 300, window->height());
+    QTest::qWait(50);
+    EXPECT_GE(grid->columnWidth(1), description + 250);
+    EXPECT_EQ(grid->columnWidth(2), debit);
 }
 
 struct MissingAccount {
@@ -204,7 +237,7 @@ TEST_P(DefaultDate, FollowsTheOptionAndTheFiscalYear)
     ledger.control([](ControlCore &c) { c.SetUseTodaysDate(GetParam().useTodaysDate); });
     Clock::Set(QDateTime(GetParam().today, QTime(10, 0)));
     start();
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), GetParam().shown);
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), GetParam().shown);
 }
 
 // The fiscal year ends on 31 December 2026.
@@ -226,7 +259,7 @@ TEST_P(YearEndOnOpening, FollowsTheLatestLine)
     ledger.post(GetParam().latestLine, {{cash, Money(-5)}, {sales, Money(5)}});
     start();
     EXPECT_EQ(ControlCore().FiscalYearEnds(), GetParam().yearEnd);
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), GetParam().latestLine);
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), GetParam().latestLine);
 }
 
 // A line over a year before the end moves it back into that line's year; a line after the
@@ -318,6 +351,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingCase{true, false, true, "You haven't defined an Income Summary Account"},
                       ClosingCase{true, true, false, "You haven't defined a Voucher Difference Account"},
                       ClosingCase{true, true, true, ""}));
+
+// Exit and Open Ledger ask the cancel question while a new voucher holds lines; No keeps
+// the voucher, the window and the ledger.
+TEST_F(LedgerWindow, LeavingAVoucherInProgressAsksFirst)
+{
+    chart();
+    JournalLedger other(env, "Other.mdb");
+    Settings::SetCurrentDatabase(ledger.path());
+    start();
+    window->show();
+    entry("mnuJournalCash")->trigger();
+    QTest::keyClicks(child<QLineEdit>("DebitBox"), "20");
+    child<QPushButton>("EnterButton")->click();
+    ASSERT_EQ(session().Lines().LineCount(), 1);
+
+    ui.answer(Answer::No);
+    entry("mnuFileExit")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    ScriptedDialog dialog(OpenFileDialog(), other.path());
+    ui.answer(Answer::No);
+    entry("mnuFileOpen")->trigger();
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(Settings::CurrentDatabase(), ledger.path());
+    EXPECT_EQ(session().Lines().LineCount(), 1);
+    EXPECT_TRUE(window->Attached());
+    ASSERT_EQ(ui.texts(), (QStringList{"Are you sure?", "Are you sure?"}));
+    EXPECT_EQ(ui.messages()[0].caption, "Checking");
+    EXPECT_EQ(ui.messages()[1].caption, "Checking");
+
+    // Yes lets the window close.
+    ui.clear();
+    ui.answer(Answer::Yes);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Attached());
+    EXPECT_EQ(ui.texts(), QStringList{"Are you sure?"});
+}
 
 struct OptionCase {
     const char *entry;
@@ -438,7 +508,7 @@ TEST_F(LedgerWindow, WithoutALedgerTheJournalsAndOptionsAreUnavailable)
         EXPECT_FALSE(entry(name)->isEnabled()) << name;
     EXPECT_TRUE(entry("mnuFileOpen")->isEnabled());
     EXPECT_TRUE(entry("mnuFileSetupNewLedger")->isEnabled());
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), Clock::Today());
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), Clock::Today());
 }
 
 // The shape the commands still to come take: one that copies or replaces the file runs with
@@ -485,5 +555,85 @@ TEST_F(LedgerWindow, ARefusalOfTheReleasedWorkIsItsOneMessage)
     EXPECT_EQ(ui.texts(), QStringList{"Not today"});
     EXPECT_TRUE(window->Attached());
 }
+
+} // namespace tarvo::test
+
+namespace tarvo::test {
+
+namespace {
+
+// Whether the window lies wholly on its screen's free area, in its middle.
+::testing::AssertionResult CentredOnItsScreen(const QWidget *window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const int left = frame.left() - area.left(), right = area.right() - frame.right();
+    const int top = frame.top() - area.top(), bottom = area.bottom() - frame.bottom();
+    if (area.contains(frame) && std::abs(left - right) <= 2 && std::abs(top - bottom) <= 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << window->objectName().toStdString() << " at " << frame.x() << ","
+                                         << frame.y() << " " << frame.width() << "x" << frame.height()
+                                         << " on a screen of " << area.width() << "x" << area.height();
+}
+
+} // namespace
+
+// Run on a screen of the parent test's size (skipped otherwise): the main window and the
+// chart windows open centred and wholly on it.
+TEST_F(LedgerWindow, PlacementOnAGivenScreen)
+{
+    if (qEnvironmentVariableIsEmpty("TARVO_PLACEMENT_SCREEN"))
+        GTEST_SKIP() << "run by WindowPlacement on screens of the usual sizes";
+    chart();
+    start();
+    EXPECT_EQ(window->screen()->geometry().size(), QSize(qEnvironmentVariableIntValue("TARVO_PLACEMENT_WIDTH"),
+                                                         qEnvironmentVariableIntValue("TARVO_PLACEMENT_HEIGHT")));
+    EXPECT_TRUE(CentredOnItsScreen(window.get()));
+    for (const char *command : {"mnuFileAccounts", "mnuFileSetupDefaults"}) {
+        bool shown = false;
+        WhenModalShows([&shown](QWidget *modal) {
+            EXPECT_TRUE(CentredOnItsScreen(modal));
+            shown = true;
+            modal->close();
+        });
+        entry(command)->trigger();
+        EXPECT_TRUE(shown) << command;
+    }
+}
+
+struct ScreenSize {
+    int width, height;
+};
+
+class WindowPlacement : public ::testing::TestWithParam<ScreenSize> {};
+
+TEST_P(WindowPlacement, EveryWindowOpensCentredAndWhollyOnItsScreen)
+{
+    const ScreenSize size = GetParam();
+    QTemporaryFile config;
+    ASSERT_TRUE(config.open());
+    config.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(size.width)
+                     .arg(size.height)
+                     .toUtf8());
+    config.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+    env.insert("TARVO_PLACEMENT_SCREEN", "1");
+    env.insert("TARVO_PLACEMENT_WIDTH", QString::number(size.width));
+    env.insert("TARVO_PLACEMENT_HEIGHT", QString::number(size.height));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LedgerWindow.PlacementOnAGivenScreen"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowPlacement,
+                         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1366, 768}, ScreenSize{1920, 1080}));
 
 } // namespace tarvo::test

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Tarvo.h"
 #include "journal/VoucherLayouts.h"
+#include "shell/DatePicker.h"
 #include "shell/Help.h"
 #include "shell/Settings.h"
 #include "shell/WidgetUtil.h"
@@ -10,7 +11,6 @@
 
 #include <QAccessible>
 #include <QAction>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -68,7 +68,7 @@ TEST_F(MainWindow, StartsWithTitleEmptyVoucherAreaAndNoLedger)
     EXPECT_TRUE(child("Spin")->inherits("QAbstractSpinBox"));
     EXPECT_FALSE(child("Spin")->isVisible());
     EXPECT_EQ(child<QTableWidget>("Grid")->rowCount(), 0);
-    EXPECT_TRUE(child<QDateEdit>("DateBox")->calendarPopup());
+    EXPECT_TRUE(child<DatePicker>("DateBox")->actions().size() == 1) << "the calendar button";
     EXPECT_TRUE(ui.messages().empty());
 }
 
@@ -98,21 +98,20 @@ TEST_P(MainWindowControls, ExistUnderTheirNamesWithTheirCaptions)
 
 INSTANTIATE_TEST_SUITE_P(
     Voucher, MainWindowControls,
-    ::testing::Values(Control{"DateBox", "QDateEdit", "Date"}, Control{"VoucherNumberBox", "QLineEdit", "Voucher No."},
-                      Control{"HeadingDescriptionBox", "QLineEdit", "Voucher Description"},
-                      Control{"FolioBox", "QLineEdit", "Folio / Check No."},
-                      Control{"FolioIncrementButton", "QPushButton", "Increment Number"},
-                      Control{"AccountBox", "QLineEdit", "Account"},
-                      Control{"AccountSearchButton", "QPushButton", "Account List"},
-                      Control{"CurrentDescriptionBox", "QLineEdit", "Transaction Description"},
-                      Control{"DebitBox", "QLineEdit", "Debit"}, Control{"CreditBox", "QLineEdit", "Credit"},
-                      Control{"EnterButton", "QPushButton", "&Enter Transaction"},
-                      Control{"CancelButton", "QPushButton", "&Cancel Voucher"},
-                      Control{"DeleteButton", "QPushButton", "&Delete Transaction"},
-                      Control{"FinishButton", "QPushButton", "Finish &Voucher"},
-                      Control{"Frame1", "QGroupBox", "Voucher"}, Control{"Frame2", "QGroupBox", "Transaction"},
-                      Control{"CheckFrame", "QGroupBox", "Check Register"},
-                      Control{"DepositButton", "QPushButton", "Dep&osit"}, Control{"BalanceBox", "QLabel", "Balance"}));
+    ::testing::Values(
+        Control{"DateBox", "tarvo::DatePicker", "Date"}, Control{"VoucherNumberBox", "QLineEdit", "Voucher No."},
+        Control{"HeadingDescriptionBox", "QLineEdit", "Voucher Description"},
+        Control{"FolioBox", "QLineEdit", "Folio / Check No."},
+        Control{"FolioIncrementButton", "QPushButton", "Increment Number"},
+        Control{"AccountBox", "QLineEdit", "Account"}, Control{"AccountSearchButton", "QPushButton", "Account List"},
+        Control{"CurrentDescriptionBox", "QLineEdit", "Transaction Description"},
+        Control{"DebitBox", "QLineEdit", "Debit"}, Control{"CreditBox", "QLineEdit", "Credit"},
+        Control{"EnterButton", "QPushButton", "&Enter Transaction"},
+        Control{"CancelButton", "QPushButton", "&Cancel Voucher"},
+        Control{"DeleteButton", "QPushButton", "&Delete Transaction"},
+        Control{"FinishButton", "QPushButton", "Finish &Voucher"}, Control{"Frame1", "QGroupBox", "Voucher"},
+        Control{"Frame2", "QGroupBox", "Transaction"}, Control{"CheckFrame", "QGroupBox", "Check Register"},
+        Control{"DepositButton", "QPushButton", "Dep&osit"}, Control{"BalanceBox", "QLabel", "Balance"}));
 
 class MainWindowLayout : public MainWindow, public ::testing::WithParamInterface<bool> {};
 
@@ -130,7 +129,12 @@ TEST_P(MainWindowLayout, GridColumnsAndAWindowThatFitsA1366By768Screen)
         QTableWidgetItem *heading = grid->horizontalHeaderItem(c);
         EXPECT_EQ(heading->text(), headings[c]);
         EXPECT_TRUE(Qt::Alignment(heading->textAlignment()) & sides[c]) << c;
-        EXPECT_EQ(grid->columnWidth(c), TwipsToPixels(layout.GridColumns[static_cast<std::size_t>(c)], grid)) << c;
+        // The description takes what the others leave; they keep the layout's widths.
+        const int width = TwipsToPixels(layout.GridColumns[static_cast<std::size_t>(c)], grid);
+        if (c == 1)
+            EXPECT_GE(grid->columnWidth(c), width);
+        else
+            EXPECT_EQ(grid->columnWidth(c), width) << c;
     }
     EXPECT_LE(window->frameGeometry().width(), 1366);
     EXPECT_LE(window->frameGeometry().height(), 768 - 40);

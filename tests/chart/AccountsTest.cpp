@@ -5,6 +5,7 @@
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/TransactionCore.h"
+#include "shell/GridUtil.h"
 #include "shell/Settings.h"
 #include "shell/WidgetUtil.h"
 
@@ -86,7 +87,7 @@ TEST_F(AccountsWindow, ListsTheChartByNumberAndReSortsByAHeadingClick)
     EXPECT_EQ(grid()->currentRow(), 0);
     EXPECT_TRUE(grid()->selectedItems().isEmpty());
     EXPECT_EQ(grid()->columnWidth(0), TwipsToPixels(1000, grid()));
-    EXPECT_EQ(grid()->columnWidth(1), TwipsToPixels(5000, grid()));
+    EXPECT_GE(grid()->columnWidth(1), TwipsToPixels(5000, grid())); // the names take what is left
 
     QHeaderView *header = grid()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
@@ -345,8 +346,49 @@ TEST_F(AccountsWindow, ADefaultAccountIsKeptButTheCreditCardAccountMayGo)
     click("2000");
     ui.answer(Answer::Yes);
     run("mnuEditDelete");
-    EXPECT_EQ(ui.texts(), QStringList{"Are you sure?"});
+    // The question says which account it is about.
+    EXPECT_EQ(ui.texts(), QStringList{"Are you sure?\n2000 : Visa"});
+    EXPECT_EQ(ui.messages()[0].caption, "Checking");
     EXPECT_EQ(rows(), QStringList{"4000 | Sales | REVENUE"});
+    // Its journal is no longer offered, rather than naming an account that is gone.
+    EXPECT_EQ(ControlCore().CreditCardJournalAccount(), 0);
+}
+
+// After a refusal or a No the list stays as it was, so the row under the pointer is still
+// the account the user aimed at.
+TEST_F(AccountsWindow, ARefusedDeleteKeepsTheChoiceAndTheScrollPosition)
+{
+    for (int n = 0; n < 40; ++n)
+        addAccount(1000 + 10 * n, QStringLiteral("Account %1").arg(n), Assets);
+    Post(static_cast<int>(scalar(QStringLiteral("SELECT ID FROM Accounts WHERE Number = 1300"))));
+    open();
+    ScrollToTop(grid(), 20);
+    click("1300");
+    const int scrolled = grid()->verticalScrollBar()->value();
+    const QPoint pointer = grid()->visualItemRect(grid()->item(rowOf("1300"), 0)).center();
+    const QString refused = "1 transactions are associated with this account. Can't delete the account while there "
+                            "are associated transactions.";
+    for (Answer answer : {Answer::No, Answer::No}) {
+        (void)answer;
+        run("mnuEditDelete");
+        EXPECT_EQ(ui.texts(), QStringList{refused});
+        ui.clear();
+        EXPECT_EQ(grid()->verticalScrollBar()->value(), scrolled);
+        EXPECT_EQ(grid()->itemAt(pointer)->text(), "1300");
+        EXPECT_TRUE(grid()->itemAt(pointer)->isSelected());
+    }
+    // A No keeps them too.
+    click("1290");
+    ui.answer(Answer::No);
+    run("mnuEditDelete");
+    EXPECT_EQ(ui.texts(), QStringList{"Are you sure?\n1290 : Account 29"});
+    EXPECT_EQ(grid()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(rows().size(), 40);
+    ui.clear();
+    ui.answer(Answer::Yes);
+    run("mnuEditDelete");
+    EXPECT_EQ(ui.texts(), QStringList{"Are you sure?\n1290 : Account 29"});
+    EXPECT_EQ(rows().size(), 39);
 }
 
 TEST_F(AccountsWindow, DeletingTheLastSubAccountReleasesTheMasterAndKeepsThePlace)
@@ -434,4 +476,17 @@ TEST_F(AccountsLayout, TheNormalLayoutShowsEighteenRows)
     open();
     EXPECT_GE(grid()->viewport()->height() / grid()->verticalHeader()->defaultSectionSize(), 18);
     EXPECT_LE(window->frameGeometry().height(), 768);
+}
+
+// The window can be widened and maximised; the names take the extra width.
+TEST_F(AccountsWindow, AWiderWindowWidensTheNames)
+{
+    addAccount(1000, "Bank", Assets);
+    open();
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const int name = grid()->columnWidth(1), category = grid()->columnWidth(2);
+    window->resize(window->width() + 300, window->height() + 100);
+    QTest::qWait(50);
+    EXPECT_GE(grid()->columnWidth(1), name + 250);
+    EXPECT_EQ(grid()->columnWidth(2), category);
 }

@@ -4,11 +4,12 @@
 #include "chart/AccountList.h"
 #include "chart/ChartFixture.h"
 #include "ledger/ControlCore.h"
+#include "sample/LedgerGenerator.h"
+#include "shell/DatePicker.h"
 #include "shell/Settings.h"
 #include "support/ModalHelper.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,7 +83,7 @@ TEST_F(DefaultsWindow, ShowsTheLedgersSettingsAndDefaultAccounts)
     EXPECT_EQ(window->windowTitle(), "Set Defaults");
     EXPECT_EQ(box("CompanyNameBox")->text(), "Harbour Hardware");
     EXPECT_EQ(box("BackupPathBox")->text(), "/srv/backups/");
-    EXPECT_EQ(Child<QDateEdit>(window.get(), "FYEndDateBox")->date(), QDate(2026, 6, 30));
+    EXPECT_EQ(Child<DatePicker>(window.get(), "FYEndDateBox")->date(), QDate(2026, 6, 30));
     EXPECT_EQ(shown("PLNumberBox", "PLNameBox"), "3000 Capital");
     EXPECT_EQ(shown("CreditCardJournalNumberBox", "CreditCardJournalNameBox"), "2000 Visa Card");
     EXPECT_EQ(shown("SalesNumberBox", "SalesNameBox"), " ");
@@ -176,7 +177,7 @@ TEST_F(DefaultsWindow, ClosingSavesWhatTheBoxesHold)
     }
     open();
     box("CompanyNameBox")->setText(" Harbour Hardware ");
-    Child<QDateEdit>(window.get(), "FYEndDateBox")->setDate(QDate(2026, 3, 31));
+    Child<DatePicker>(window.get(), "FYEndDateBox")->setDate(QDate(2026, 3, 31));
     box("CheckRegisterNumberBox")->clear(); // emptied
     box("PLNumberBox")->setText("3000");    // typed, not confirmed with Enter: kept, as it matches
     box("SalesNumberBox")->setText("4001"); // no such account: the default goes
@@ -237,7 +238,7 @@ TEST_F(DefaultsWindow, WithNoAccountsClosingKeepsTheDefaultAccounts)
     open();
     box("CompanyNameBox")->setText("New Shop");
     box("BackupPathBox")->setText("/srv/save");
-    Child<QDateEdit>(window.get(), "FYEndDateBox")->setDate(QDate(2027, 12, 31));
+    Child<DatePicker>(window.get(), "FYEndDateBox")->setDate(QDate(2027, 12, 31));
     closeWindow();
     ControlCore control;
     EXPECT_EQ(control.CompanyName(), "New Shop");
@@ -282,4 +283,40 @@ TEST_F(DefaultsWindow, BrowsingShowsThePickerFilteredAndRestoresIt)
     EXPECT_EQ(caption, "Liability Accounts");
     EXPECT_EQ(listed, QStringList{"2000 : Visa Card"});
     EXPECT_EQ(shown("CreditCardJournalNumberBox", "CreditCardJournalNameBox"), "2000 Visa Card");
+}
+
+// The demo's default accounts are ones this window itself takes: each is offered by its
+// browse button and taken by Enter in its number box without a word.
+TEST_F(DefaultsWindow, TheDemoLedgersDefaultsKeepTheWindowsRules)
+{
+    const QString demo = env.file("Demo.mdb");
+    ASSERT_TRUE(BuildDemoLedger(demo, QString()));
+    Settings::SetCurrentDatabase(demo);
+    open();
+    const struct {
+        const char *number, *name, *browse;
+    } fields[] = {{"PLNumberBox", "PLNameBox", "ProfitAndLossBrowseButton"},
+                  {"IncomeSummaryNumberBox", "IncomeSummaryNameBox", "IncomeSummaryBrowseButton"},
+                  {"VoucherDifferenceNumberBox", "VoucherDifferenceNameBox", "VoucherDifferenceBrowseButton"},
+                  {"CheckRegisterNumberBox", "CheckRegisterNameBox", "CheckRegisterBrowseButton"},
+                  {"CashJournalNumberBox", "CashJournalNameBox", "CashJournalBrowseButton"},
+                  {"CreditCardJournalNumberBox", "CreditCardJournalNameBox", "CreditCardBrowseButton"},
+                  {"SalesNumberBox", "SalesNameBox", "SalesJournalBrowseButton"}};
+    for (const auto &field : fields) {
+        SCOPED_TRACE(field.number);
+        const QString account = box(field.number)->text() + " : " + box(field.name)->text();
+        ASSERT_FALSE(box(field.number)->text().isEmpty());
+        QStringList listed;
+        test::WhenModalShows([&listed](QWidget *modal) {
+            auto *list = Child<QListWidget>(modal, "AccountList");
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            Child<QPushButton>(modal, "CancelButton")->click();
+        });
+        Child<QPushButton>(window.get(), field.browse)->click();
+        EXPECT_TRUE(listed.contains(account)) << account.toStdString();
+        enter(field.number, box(field.number)->text());
+        EXPECT_EQ(box(field.number)->text() + " : " + box(field.name)->text(), account);
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include "support/ModalHelper.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -109,4 +110,27 @@ TEST_F(ChartFromMainWindow, EmptyingTheCheckRegisterDefaultTakesAwayTheCheckRegi
     EXPECT_EQ(ControlCore().CheckRegisterAccount(), 0);
     EXPECT_FALSE(entry("mnuJournalChecks")->isVisible());
     EXPECT_EQ(pickerEntries(), QStringList({"1000 : Bank", "3900 : Profit and Loss"}));
+}
+
+TEST_F(ChartFromMainWindow, DeletingTheCreditCardAccountTakesAwayItsJournal)
+{
+    const int card = addAccount(2000, "Visa", Liabilities);
+    ControlCore().SetCreditCardJournalAccount(card);
+    start();
+    entry("mnuJournalCredit")->trigger();
+    EXPECT_EQ(Child<QLabel>(window.get(), "StateBox")->text(), "CREDIT CARD JOURNAL");
+
+    test::WhenModalShows([this](QWidget *accounts) {
+        test::ClickRow(Child<QTableWidget>(accounts, "Grid"), 0);
+        ui.answer(Answer::Yes);
+        Child<QAction>(accounts, "mnuEditDelete")->trigger();
+        accounts->close();
+    });
+    entry("mnuFileAccounts")->trigger();
+    EXPECT_EQ(ControlCore().CreditCardJournalAccount(), 0);
+    EXPECT_FALSE(entry("mnuJournalCredit")->isVisible());
+    EXPECT_EQ(Child<QLabel>(window.get(), "StateBox")->text(), "GENERAL JOURNAL");
+    // However it is reached, the journal no longer names the account that is gone.
+    entry("mnuJournalCredit")->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"Are you sure?\n2000 : Visa"});
 }

@@ -3,12 +3,14 @@
 #include "interchange/BooksExport.h"
 #include "interchange/VoucherImport.h"
 #include "journal/Journal.h"
+#include "journal/PostingRules.h"
 #include "journal/Voucher.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/IO.h"
 #include "ledger/LookupCore.h"
 #include "sample/LedgerGenerator.h"
+#include "shell/TextUtil.h"
 
 #include <QBuffer>
 
@@ -123,16 +125,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"LongDescription", "3,2026-02-05,,Stock for the new shop on the corner of Main,1000,,,25.00,no,no", 7,
                DescriptionTooLongText},
         BadRow{"LongFolio", "3,2026-02-05,G-12345678901234,Stock,1000,,,25.00,no,no", 7, FolioTooLongText},
-        BadRow{"ControlCharacter", "3,2026-02-05,,\"Stock\tpaid\",1000,,,25.00,no,no", 7,
-               QStringLiteral("the folio or description holds a tab, a line break or another control character")},
-        BadRow{"LineBreak", "3,2026-02-05,,\"Stock\npaid\",1000,,,25.00,no,no", 7,
-               QStringLiteral("the folio or description holds a tab, a line break or another control character")},
+        BadRow{"ControlCharacter", "3,2026-02-05,,\"Stock\tpaid\",1000,,,25.00,no,no", 7, ControlCharacterText},
+        BadRow{"LineBreak", "3,2026-02-05,,\"Stock\npaid\",1000,,,25.00,no,no", 7, ControlCharacterText},
         BadRow{"Prior", "3,2026-02-05,,Stock,1000,,,25.00,no,yes", 7,
                QStringLiteral("a line brought forward by a closing (prior) can't be imported")},
         BadRow{"Cleared", "3,2026-02-05,,Stock,1000,,,25.00,maybe,no", 7,
                QStringLiteral("cleared is yes or no, not \"maybe\"")},
         BadRow{"ShortRow", "3,2026-02-05,,Stock,1000,,,25.00", 7, QStringLiteral("8 fields where the header has 10")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The posting rules hold for an import as for the window: a date out of bounds names the
+// voucher's first row.
+TEST_F(ImportTest, TheDateLimitsHold)
+{
+    const auto reason = [&](const char *date) {
+        const QString csv = Header + QStringLiteral("1,2026-02-03,,Rent,5100.1,,850.00,,no,no\r\n"
+                                                    "1,2026-02-03,,Rent,1000,,,850.00,no,no\r\n"
+                                                    "2,%1,,Sale,1000,,10.00,,no,no\r\n"
+                                                    "2,%1,,Sale,4000,,,10.00,no,no\r\n")
+                                         .arg(QLatin1String(date));
+        try {
+            ImportVouchers(RequireLedger(), csv, false);
+        } catch (const ImportRefused &refused) {
+            return refused.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(reason("1899-12-31"),
+              QStringLiteral("line 4: voucher 2: ") + VoucherDateFault(QDate(1899, 12, 31), QDate(2026, 12, 31)));
+    EXPECT_EQ(reason("2028-01-01"),
+              QStringLiteral("line 4: voucher 2: ") + VoucherDateFault(QDate(2028, 1, 1), QDate(2026, 12, 31)));
+    EXPECT_EQ(lines(), QStringList());
+    EXPECT_EQ(reason("2027-12-31"), QString());
+}
 
 TEST_F(ImportTest, AFileWithoutTheColumnsItNeedsIsRefused)
 {

@@ -2,7 +2,9 @@
 #include "ledger/ControlCore.h"
 #include "ledger/DbError.h"
 #include "ledger/LookupCore.h"
+#include "ledger/Refusal.h"
 #include "ledger/TransactionCore.h"
+#include "shell/TextUtil.h"
 #include "support/JournalFixture.h"
 
 using namespace tarvo;
@@ -249,7 +251,124 @@ TEST_P(PostingYearEndTest, ALineAfterTheYearEndMovesItOnOnce)
 INSTANTIATE_TEST_SUITE_P(Dates, PostingYearEndTest,
                          ::testing::Values(YearEndCase{QDate(2026, 12, 31), QDate(2026, 12, 31)},
                                            YearEndCase{QDate(2027, 1, 1), QDate(2027, 12, 31)},
-                                           YearEndCase{QDate(2029, 6, 1), QDate(2027, 12, 31)}));
+                                           YearEndCase{QDate(2027, 12, 31), QDate(2027, 12, 31)}));
+
+// ---------------------------------------------------------------- the posting rules
+
+namespace {
+
+struct RuleCase {
+    const char *name;
+    QDate date;
+    QString folio;
+    QString description;           // every line's and the voucher's
+    std::vector<Currency> amounts; // new lines on cash, the last on sales
+    QString refusal;               // empty: written
+};
+
+class PostingRuleTest : public PostingTest, public ::testing::WithParamInterface<RuleCase> {};
+
+const QString TooLate =
+    QStringLiteral("A voucher can't be dated after 12/31/2027, one year after the fiscal year end (12/31/2026).");
+const QString TooEarly = QStringLiteral("A voucher can't be dated before 1/1/1900.");
+
+RuleCase ruleCase(const char *name, QDate date, QString refusal)
+{
+    return {name, date, QStringLiteral("GJ-1"), QStringLiteral("Rent"), {Money(-5), Money(5)}, std::move(refusal)};
+}
+
+} // namespace
+
+// The same answer whoever posts: Finish (the window, tarvo-cli) tells the user and writes
+// nothing; Write (the sample ledgers, imports) throws the same text. The fiscal year end
+// moves by one year at most.
+TEST_P(PostingRuleTest, HoldsEveryWayIn)
+{
+    const RuleCase &c = GetParam();
+    const auto build = [&] {
+        std::vector<VoucherLine> lines;
+        for (std::size_t i = 0; i < c.amounts.size(); ++i)
+            lines.push_back({0, i + 1 < c.amounts.size() ? cash : sales, c.description, c.amounts[i]});
+        Voucher voucher;
+        voucher.Load(lines); // as an import would build it: new lines, amounts as given
+        return voucher;
+    };
+    PostRequest r = request(JournalMode::General, c.folio, c.date);
+    r.Header.Description = c.description;
+
+    Voucher finished = build();
+    const PostResult result = journal->Finish(finished, r);
+    Voucher written = build();
+    if (c.refusal.isEmpty()) {
+        EXPECT_EQ(result.Outcome, PostOutcome::Written);
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(" | ").toStdString();
+        EXPECT_NO_THROW(journal->Write(written, r));
+        EXPECT_EQ(rows().size(), 2 * c.amounts.size());
+        return;
+    }
+    EXPECT_EQ(result.Outcome, PostOutcome::Refused);
+    EXPECT_EQ(ui.texts(), QStringList{c.refusal});
+    EXPECT_EQ(finished.LineCount(), static_cast<int>(c.amounts.size())) << "the voucher stays for correcting";
+    try {
+        journal->Write(written, r);
+        ADD_FAILURE() << "written";
+    } catch (const Refusal &refusal) {
+        EXPECT_EQ(refusal.text(), c.refusal);
+    }
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(journal->Control().NextVoucher(false), 1);
+    EXPECT_EQ(journal->Control().FiscalYearEnds(), QDate(2026, 12, 31));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PostingRuleTest,
+    ::testing::Values(
+        ruleCase("FirstDay", QDate(1900, 1, 1), QString()),
+        ruleCase("BeforeNineteenHundred", QDate(1899, 12, 31), TooEarly),
+        ruleCase("AYearAfterTheYearEnd", QDate(2027, 12, 31), QString()),
+        ruleCase("MoreThanAYearAfter", QDate(2028, 1, 1), TooLate),
+        ruleCase("AThousandYearsOn", QDate(3020, 2, 3), TooLate),
+        RuleCase{"WholeCents", QDate(2026, 3, 5), "GJ-1", "Rent", {Money(-12.34), Money(12.34)}, {}},
+        RuleCase{
+            "FinerThanACent", QDate(2026, 3, 5), "GJ-1", "Rent", {Money(-12.3456), Money(12.3456)}, WholeCentsText},
+        RuleCase{"BelowACent", QDate(2026, 3, 5), "GJ-1", "Rent", {Money(-0.004), Money(0.004)}, WholeCentsText},
+        RuleCase{"TabInTheFolio", QDate(2026, 3, 5), "GJ\t1", "Rent", {Money(-1), Money(1)}, ControlCharacterText},
+        RuleCase{"NewlineInTheDescription",
+                 QDate(2026, 3, 5),
+                 "GJ-1",
+                 "Rent\nMarch",
+                 {Money(-1), Money(1)},
+                 ControlCharacterText},
+        RuleCase{"EscapeInTheDescription",
+                 QDate(2026, 3, 5),
+                 "GJ-1",
+                 "Rent\x1b[2J",
+                 {Money(-1), Money(1)},
+                 ControlCharacterText}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Older ledgers may hold amounts finer than a cent: they are shown and kept as they are,
+// and their voucher can still be corrected and reversed.
+TEST_F(PostingTest, AnOlderLedgersFinerAmountsStayAsTheyAre)
+{
+    db->execute(QStringLiteral("INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount) VALUES "
+                               "(1, ?1, '2026-03-01', 'OLD', 'Till', -123456), (1, ?2, '2026-03-01', 'OLD', 'Till', "
+                               "123456)"),
+                {cash, sales});
+    ASSERT_TRUE(journal->LoadVoucher(v, 1));
+    EXPECT_EQ(v.Line(0).Amount, Money(-12.3456));
+    v.MarkPostedChanged(); // the date box was left
+    v.Reverse();
+    PostRequest r = request(JournalMode::General, QStringLiteral("OLD"), QDate(2026, 3, 2));
+    r.Editing = true;
+    r.EditVoucher = 1;
+    EXPECT_EQ(journal->Finish(v, r).Outcome, PostOutcome::Written);
+    const std::vector<StoredRow> stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].Amount, Money(12.3456));
+    EXPECT_EQ(stored[0].Date, QDate(2026, 3, 2));
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(" | ").toStdString();
+}
 
 TEST_F(PostingTest, TooLongTextsAreRefusedBeforeAnythingIsWritten)
 {

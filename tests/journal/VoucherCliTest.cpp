@@ -35,6 +35,7 @@ protected:
         const int difference = add(6999, "Voucher difference", 6);
         journal.Control().SetPLAccount(pl);
         journal.Control().SetVoucherDifferenceAccount(difference);
+        journal.Control().SetFiscalYearEnds(QDate(2026, 12, 31));
         ASSERT_TRUE(ui.messages().empty());
     }
 
@@ -67,8 +68,8 @@ TEST_F(VoucherCliTest, PostWritesTheVoucherAndVouchersListsIt)
     const RunResult first =
         post({QStringLiteral("--date"), QStringLiteral("2026-03-05"), QStringLiteral("--folio"), QStringLiteral("GJ-7"),
               QStringLiteral("--description"), QStringLiteral("Till"), QStringLiteral("--line"),
-              QStringLiteral("1010:-100"), QStringLiteral("--line"), QStringLiteral("4000:99.875:Sales: counter"),
-              QStringLiteral("--line"), QStringLiteral("1020.1:0.125")});
+              QStringLiteral("1010:-100"), QStringLiteral("--line"), QStringLiteral("4000:99.87:Sales: counter"),
+              QStringLiteral("--line"), QStringLiteral("1020.1:0.13")});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, QStringList{QStringLiteral("1")});
     EXPECT_TRUE(first.err.isEmpty()) << first.err.toStdString();
@@ -81,8 +82,8 @@ TEST_F(VoucherCliTest, PostWritesTheVoucherAndVouchersListsIt)
     EXPECT_EQ(second.out, QStringList{QStringLiteral("2")});
 
     EXPECT_EQ(vouchers(), (QStringList{QStringLiteral("1\t2026-03-05\tGJ-7\t1010\t-100.00\tTill"),
-                                       QStringLiteral("1\t2026-03-05\tGJ-7\t4000\t99.875\tSales: counter"),
-                                       QStringLiteral("1\t2026-03-05\tGJ-7\t1020.1\t0.125\tTill"),
+                                       QStringLiteral("1\t2026-03-05\tGJ-7\t4000\t99.87\tSales: counter"),
+                                       QStringLiteral("1\t2026-03-05\tGJ-7\t1020.1\t0.13\tTill"),
                                        QStringLiteral("2\t2026-04-01\t\t1010\t-20.00\t"),
                                        QStringLiteral("2\t2026-04-01\t\t4000\t20.00\trest")}));
     EXPECT_EQ(vouchers({QStringLiteral("--from"), QStringLiteral("2026-03-06")}).size(), 2);
@@ -199,7 +200,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--line", "1020:5"},
                    "--line: account 1020 is a master account; post to its sub accounts"},
         CliRefusal{"ProfitAndLoss", {"--line", "3900:5"}, "--line: account 3900 is the profit and loss account"},
-        CliRefusal{"AmountWithComma", {"--line", "1010:1,5"}, "--line: not an amount: 1,5"},
+        CliRefusal{"AmountWithComma",
+                   {"--line", "1010:1,5"},
+                   "--line: That is not an amount. Type digits with at most one decimal point, for example 1,234.56 "
+                   "or (25.00). (1,5)"},
+        CliRefusal{"Exponent",
+                   {"--line", "1010:1e20", "--line", "4000:0"},
+                   "--line: That is not an amount. Type digits with at most one decimal point, for example 1,234.56 "
+                   "or (25.00). (1e20)"},
+        // Money is entered in cents, in the window and here alike.
+        CliRefusal{"FourDecimals",
+                   {"--line", "1010:-12.3456", "--line", "4000:12.3456"},
+                   "--line: Amounts are entered in whole cents: no more than two decimals. (-12.3456)"},
+        CliRefusal{"BelowACent",
+                   {"--line", "1010:-5", "--line", "4000:0.00004", "--line", "4000:0"},
+                   "--line: Amounts are entered in whole cents: no more than two decimals. (0.00004)"},
+        CliRefusal{"ControlCharacterInALine",
+                   {"--line", "1010:-5:Rent\x1b[2J", "--line", "4000:5"},
+                   "Descriptions, folios and names can't hold tabs, line breaks or other control characters."},
+        CliRefusal{"NewlineInTheFolio",
+                   {"--folio", "A\nB", "--line", "1010:-5", "--line", "4000:5"},
+                   "Descriptions, folios and names can't hold tabs, line breaks or other control characters."},
+        CliRefusal{"AThousandYearsOn",
+                   {"--date", "3020-02-03", "--line", "1010:-5", "--line", "4000:5"},
+                   "A voucher can't be dated after 12/31/2027, one year after the fiscal year end (12/31/2026)."},
+        CliRefusal{"BeforeNineteenHundred",
+                   {"--date", "1899-12-31", "--line", "1010:-5", "--line", "4000:5"},
+                   "A voucher can't be dated before 1/1/1900."},
         CliRefusal{"BadDate", {"--date", "5/3/2026", "--line", "1010:5"}, "--date: not a date (YYYY-MM-DD): 5/3/2026"},
         CliRefusal{"DateAndMore",
                    {"--date", "2026-08-03 junk", "--line", "1010:5"},

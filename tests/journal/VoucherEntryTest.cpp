@@ -2,6 +2,7 @@
 #include "chart/AccountList.h"
 #include "ledger/IO.h"
 #include "ledger/LookupCore.h"
+#include "shell/DatePicker.h"
 #include "shell/Formats.h"
 #include "shell/Settings.h"
 #include "shell/TextUtil.h"
@@ -9,7 +10,8 @@
 #include "support/WindowFixture.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include <QCalendarWidget>
+#include <QClipboard>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -105,6 +107,16 @@ protected:
         focus("AccountBox");
         fill(account);
         fill(amount);
+    }
+    // A debit of 10.00 on cash, its credit on sales, and Enter in the empty account box.
+    void finishCashSale()
+    {
+        line("1010", "10");
+        focus("AccountBox");
+        fill("4000");
+        enter();
+        focus("AccountBox");
+        enter();
     }
 };
 
@@ -677,14 +689,201 @@ TEST_F(EntryWindow, AutoCompleteRemembersANewDescriptionOnce)
 TEST_F(EntryWindow, PostingAfterTheFiscalYearEndMovesItOnAYear)
 {
     open();
-    child<QDateEdit>("DateBox")->setDate(QDate(2027, 1, 5));
+    child<DatePicker>("DateBox")->setDate(QDate(2027, 1, 5));
+    finishCashSale();
+    EXPECT_EQ(fromControl(&ControlCore::FiscalYearEnds), QDate(2027, 12, 31));
+}
+
+// ---- typed dates, amounts and pasted text -----------------------------------------------
+
+namespace {
+
+QString notADate(const QString &typed)
+{
+    return typed + QStringLiteral(" is not a date. Type the month, day and year, for example 12/20/2026.");
+}
+
+} // namespace
+
+struct TypedDate {
+    const char *typed;
+    QDate date; // invalid: refused
+};
+
+class DateTyping : public EntryWindow, public ::testing::WithParamInterface<TypedDate> {};
+
+TEST_P(DateTyping, AFullDateIsThatDateAndAnImpossibleOneIsRefused)
+{
+    open();
+    auto *date = child<DatePicker>("DateBox");
+    date->setDate(QDate(2026, 3, 5));
+    focus("DateBox");
+    EXPECT_EQ(date->selectedText(), "3/5/2026");
+    type(QString::fromLatin1(GetParam().typed));
+    enter();
+    if (GetParam().date.isValid()) {
+        EXPECT_EQ(date->date(), GetParam().date);
+        EXPECT_EQ(focused(), "HeadingDescriptionBox");
+        EXPECT_TRUE(ui.messages().empty()) << ui.texts().join(" | ").toStdString();
+        return;
+    }
+    EXPECT_EQ(ui.texts(), QStringList{notADate(QString::fromLatin1(GetParam().typed))});
+    EXPECT_EQ(date->date(), QDate(2026, 3, 5));
+    EXPECT_EQ(focused(), "DateBox");
+    EXPECT_EQ(date->selectedText(), "3/5/2026") << "the date kept, ready to be typed over";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, DateTyping,
+                         ::testing::Values(TypedDate{"12/20/2026", QDate(2026, 12, 20)},
+                                           TypedDate{"12202026", QDate(2026, 12, 20)},
+                                           TypedDate{"2026-12-20", QDate(2026, 12, 20)},
+                                           TypedDate{"2/3/2027", QDate(2027, 2, 3)}, TypedDate{"2/30/2026", QDate()},
+                                           TypedDate{"02302026", QDate()}, TypedDate{"12/20/26", QDate()}));
+
+TEST_F(EntryWindow, ADateLeftUnreadIsReadBeforeAnythingUsesIt)
+{
+    open();
+    auto *date = child<DatePicker>("DateBox");
+    date->setDate(QDate(2026, 3, 5));
+    // Leaving the box reads it: a date is taken, an impossible one refused once.
+    focus("DateBox");
+    type("3/9/2026");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(date->date(), QDate(2026, 3, 9));
+    focus("DateBox");
+    type("2/30/2026");
+    key(Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{notADate("2/30/2026")});
+    EXPECT_EQ(date->date(), QDate(2026, 3, 9));
+
+    // A click on Finish with an impossible date typed refuses it and posts nothing.
     line("1010", "10");
+    focus("AccountBox");
+    fill("4000");
+    enter();
+    focus("DateBox");
+    type("02302026");
+    ui.clear();
+    click("FinishButton");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{notADate("02302026")});
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(focused(), "DateBox");
+}
+
+// Another window (the balancing question, a message) taking the keyboard and giving it back
+// leaves the date ready to be typed over.
+TEST_F(EntryWindow, TheDateIsSelectedWhenTheWindowComesBack)
+{
+    open();
+    auto *date = child<DatePicker>("DateBox");
+    date->setDate(QDate(2026, 3, 5));
+    focus("DateBox");
+    date->deselect();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(focused(), "DateBox");
+    EXPECT_EQ(date->selectedText(), "3/5/2026");
+    type("3/9/2026");
+    enter();
+    EXPECT_EQ(date->date(), QDate(2026, 3, 9));
+}
+
+TEST_F(EntryWindow, TheCalendarOpensFromTheKeyboard)
+{
+    open();
+    auto *date = child<DatePicker>("DateBox");
+    date->setDate(QDate(2026, 3, 5));
+    for (const auto &[k, modifiers] :
+         {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+        focus("DateBox");
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        QCalendarWidget *calendar = date->Calendar();
+        ASSERT_TRUE(calendar) << "no calendar after key " << k;
+        EXPECT_EQ(calendar->selectedDate(), date->date());
+        key(Qt::Key_Right);
+        enter();
+        EXPECT_FALSE(date->Calendar());
+    }
+    EXPECT_EQ(date->date(), QDate(2026, 3, 7)) << "a day picked twice, the year never touched";
+    EXPECT_EQ(focused(), "DateBox");
+}
+
+TEST_F(EntryWindow, AVoucherDatedAThousandYearsOnIsRefusedAndTheYearEndStays)
+{
+    open();
+    focus("DateBox");
+    type("2/3/3020");
+    enter();
+    finishCashSale();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("A voucher can't be dated after 12/31/2027, one year after the "
+                                                     "fiscal year end (12/31/2026).")});
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(grid()->rowCount(), 2) << "the voucher stays to be corrected";
+    EXPECT_EQ(fromControl(&ControlCore::FiscalYearEnds), QDate(2026, 12, 31));
+}
+
+struct BadAmount {
+    const char *typed;
+    QString message;
+};
+
+class AmountRefusals : public EntryWindow, public ::testing::WithParamInterface<BadAmount> {};
+
+// Nothing of a text that is no amount is read: it never becomes the balancing entry, and
+// money is entered in cents.
+TEST_P(AmountRefusals, AreToldAndStayInTheBoxToCorrect)
+{
+    open();
+    focus("AccountBox");
+    fill("1010");
+    ASSERT_EQ(focused(), "DebitBox");
+    fill(QString::fromLatin1(GetParam().typed));
+    EXPECT_EQ(ui.texts(), QStringList{GetParam().message});
+    EXPECT_EQ(grid()->rowCount(), 0);
+    EXPECT_EQ(session().Lines().BalancingLine(), -1);
+    EXPECT_EQ(box("DebitBox")->text(), GetParam().typed);
+    EXPECT_EQ(focused(), "DebitBox");
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, AmountRefusals,
+                         ::testing::Values(BadAmount{"1e20", NotAnAmountText}, BadAmount{"abc", NotAnAmountText},
+                                           BadAmount{"1,23", NotAnAmountText}, BadAmount{"12.3456", WholeCentsText},
+                                           BadAmount{"0.004", WholeCentsText}));
+
+TEST_F(EntryWindow, PastedTabsAndLineBreaksBecomeSpaces)
+{
+    open([](ControlCore &control) { control.SetAutoComplete(true); });
+    QApplication::clipboard()->setText(QStringLiteral("Rent\tdue\r\nnow"));
+    for (const char *name : {"HeadingDescriptionBox", "FolioBox", "CurrentDescriptionBox"}) {
+        focus(name);
+        box(name)->clear();
+        QTest::keyClick(box(name), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box(name)->text(), "Rent due  now") << name;
+    }
+    focus("AccountBox");
+    fill("1010");
+    focus("CurrentDescriptionBox");
+    enter();
+    fill("10");
     focus("AccountBox");
     fill("4000");
     enter();
     focus("AccountBox");
     enter();
-    EXPECT_EQ(fromControl(&ControlCore::FiscalYearEnds), QDate(2027, 12, 31));
+    const std::vector<StoredRow> rows = stored();
+    ASSERT_EQ(rows.size(), 2u) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(rows[0].Folio, "Rent due  now");
+    EXPECT_EQ(rows[0].Description, "Rent due  now");
+    LookupCore lookup;
+    EXPECT_EQ(lookup.Lookup(QStringLiteral("Rent")), 1);
+    EXPECT_EQ(lookup.Name(), "Rent due  now");
 }
 
 // ---- edit mode ------------------------------------------------------------------------
@@ -729,7 +928,7 @@ TEST_F(EditMode, EnteringShowsTheLastVoucherAndLeavingReturnsToTheJournal)
     EXPECT_EQ(child<QPushButton>("CancelButton")->text(), "&Cancel Changes");
     EXPECT_EQ(gridRow(0), (QStringList{"1020 : Cash in Bank", "Voucher 4", "40.00", ""}));
     EXPECT_EQ(box("FolioBox")->text(), "A-4");
-    EXPECT_EQ(child<QDateEdit>("DateBox")->date(), QDate(2026, 3, 4));
+    EXPECT_EQ(child<DatePicker>("DateBox")->date(), QDate(2026, 3, 4));
 
     entry("mnuJournalEdit")->trigger();
     EXPECT_FALSE(session().Editing());
@@ -818,7 +1017,7 @@ TEST_F(EditMode, DeletingOneLineAndChangingTheDateRewritesTheVoucher)
     focus("CreditBox");
     fill("20");
     focus("DateBox");
-    child<QDateEdit>("DateBox")->setDate(QDate(2026, 3, 9));
+    child<DatePicker>("DateBox")->setDate(QDate(2026, 3, 9));
     focus("HeadingDescriptionBox"); // leaving the date marks every posted line changed
     click("FinishButton");
     EXPECT_EQ(ui.pendingAnswers(), 0);

@@ -94,8 +94,8 @@ TEST_P(VoucherAmountTest, TheBoxesGiveTheSignedAmount)
 INSTANTIATE_TEST_SUITE_P(Boxes, VoucherAmountTest,
                          ::testing::Values(AmountCase{"100", "", -100}, AmountCase{"", "100", 100},
                                            AmountCase{"", "(25.00)", -25}, AmountCase{"(25.00)", "", 25},
-                                           AmountCase{" $1,234.50 ", "7", -1234.5}, AmountCase{"  ", "0.125", 0.125},
-                                           AmountCase{"", "", 0}, AmountCase{"", "none", 0}));
+                                           AmountCase{" 1,234.50 ", "7", -1234.5}, AmountCase{"  ", "0.12", 0.12},
+                                           AmountCase{"-3", "", 3}, AmountCase{"", "", 0}));
 
 TEST_F(VoucherTest, OneBalancingEntryAtATime)
 {
@@ -150,18 +150,26 @@ TEST_P(VoucherRefusalTest, ARefusedLineChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Entry, VoucherRefusalTest,
-    ::testing::Values(RefusalCase{"NoAccount", credit(0, QString()), EnterResult::NoAccount, MustSelectAccountText},
-                      // Without an account the line could never be shown or posted, so an amount does not help.
-                      RefusalCase{"NoAccountWithAmount", credit(0, QStringLiteral("5")), EnterResult::NoAccount,
-                                  MustSelectAccountText},
-                      RefusalCase{"AmountBeyondCurrency", credit(2, QStringLiteral("1000000000000000")),
-                                  EnterResult::TooLarge, AmountTooLargeText},
-                      RefusalCase{"BalanceBeyondCurrency", debit(2, QStringLiteral("922337203685477")),
-                                  EnterResult::TooLarge, AmountTooLargeText},
-                      RefusalCase{"LowestValue", credit(2, QStringLiteral("-922337203685477.5808")),
-                                  EnterResult::TooLarge, AmountTooLargeText},
-                      RefusalCase{"LongDescription", credit(2, QStringLiteral("5"), QString(41, QLatin1Char('d'))),
-                                  EnterResult::DescriptionTooLong, DescriptionTooLongText}),
+    ::testing::Values(
+        RefusalCase{"NoAccount", credit(0, QString()), EnterResult::NoAccount, MustSelectAccountText},
+        // Without an account the line could never be shown or posted, so an amount does not help.
+        RefusalCase{"NoAccountWithAmount", credit(0, QStringLiteral("5")), EnterResult::NoAccount,
+                    MustSelectAccountText},
+        RefusalCase{"AmountBeyondCurrency", credit(2, QStringLiteral("1000000000000000")), EnterResult::TooLarge,
+                    AmountTooLargeText},
+        RefusalCase{"BalanceBeyondCurrency", debit(2, QStringLiteral("922337203685477")), EnterResult::TooLarge,
+                    AmountTooLargeText},
+        // Amounts are read strictly: a text that is not a number never becomes the balancing
+        // entry, and money is entered in cents.
+        RefusalCase{"Letters", credit(2, QStringLiteral("none")), EnterResult::NotAnAmount, NotAnAmountText},
+        RefusalCase{"Exponent", debit(2, QStringLiteral("1e20")), EnterResult::NotAnAmount, NotAnAmountText},
+        RefusalCase{"FourDecimals", credit(2, QStringLiteral("12.3456")), EnterResult::NotAnAmount, WholeCentsText},
+        RefusalCase{"LowestValue", credit(2, QStringLiteral("-922337203685477.5808")), EnterResult::NotAnAmount,
+                    WholeCentsText},
+        RefusalCase{"ControlCharacter", credit(2, QStringLiteral("5"), QStringLiteral("rent\tdue")),
+                    EnterResult::ControlCharacter, ControlCharacterText},
+        RefusalCase{"LongDescription", credit(2, QStringLiteral("5"), QString(41, QLatin1Char('d'))),
+                    EnterResult::DescriptionTooLong, DescriptionTooLongText}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(VoucherTest, AVoucherHoldsAtMost32767Lines)

@@ -7,6 +7,7 @@
 #include "support/ProcessHelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -345,4 +346,68 @@ TEST_F(CliLedger, FullDiskLeavesTheLedgerAndNothingElse)
     EXPECT_EQ(r.err, "The voucher was not posted. Nothing was written to the ledger.\n"
                      "Not enough space on the destination disk\nDetails: 13 : database or disk is full\n"
                      "Not enough space on the destination disk\nDetails: 1 : database or disk is full\n");
+}
+
+// Every command answers --help with its own usage, whatever else is on the line, and
+// writes nothing.
+TEST_F(CliLedger, EachCommandPrintsItsOwnUsageOnHelp)
+{
+    const auto list = Cli({"--help"});
+    ASSERT_EQ(list.exitCode, 0);
+    QStringList commands;
+    for (const QString &line : list.out) {
+        if (line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("   ")))
+            commands << line.trimmed().section(QLatin1Char(' '), 0, 0);
+    }
+    ASSERT_GE(commands.size(), 8) << list.out.join('\n').toStdString();
+    for (const QString &command : commands) {
+        const auto help = Cli({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << command.toStdString() << ": " << help.err.toStdString();
+        ASSERT_FALSE(help.out.isEmpty()) << command.toStdString();
+        EXPECT_TRUE(help.out.front().startsWith(QStringLiteral("Usage: tarvo-cli ") + command + QLatin1Char(' ')) ||
+                    help.out.front() == QStringLiteral("Usage: tarvo-cli ") + command)
+            << help.out.front().toStdString();
+        EXPECT_EQ(help.err, "") << command.toStdString();
+    }
+    EXPECT_EQ(Cli({"post", path, "--line", "1010:5", "--help"}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(CliLedger, AnUnknownOptionNamesItself)
+{
+    ASSERT_EQ(Cli({"new", path}).exitCode, 0);
+    const auto unknown = Cli({"info", path, "--colour", "red"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "info: unknown option --colour (try tarvo-cli info --help)\n");
+    const auto withValue = Cli({"vouchers", path, "--form=2026-01-01"});
+    EXPECT_EQ(withValue.err, "vouchers: unknown option --form (try tarvo-cli vouchers --help)\n");
+    EXPECT_EQ(Cli({"vouchers", path, "--from", "2026-01-01", "--yes"}).exitCode, 0);
+}
+
+// A current file that still holds Yes as -1 and nulls: a command that only reads takes any
+// value but zero as Yes and leaves the file's values alone; one that writes sets them right.
+TEST_F(CliLedger, OldYesNoValuesAreReadAsYesAndSetRightOnlyByAWrite)
+{
+    test::LegacyLedger legacy;
+    legacy.version = 5;
+    legacy.oldYesNo = true;
+    legacy.build(path);
+    const auto masterOfBank = [this] {
+        return Database::open(path, QString())->queryValue(QStringLiteral("SELECT Master FROM Accounts WHERE ID = 1"));
+    };
+
+    const auto balances = Cli({"balances", path, "--from", "2026-01-01", "--to", "2026-12-31"});
+    EXPECT_EQ(balances.exitCode, 0) << balances.err.toStdString();
+    EXPECT_EQ(balances.out, (QStringList{"1000\tBank\t0.00\t-30.00", "1000.1\tBank current\t0.00\t-30.00",
+                                         "3900\tProfit and loss\t0.00\t30.00", "4000\tSales\t0.00\t30.00"}));
+    EXPECT_EQ(masterOfBank().toInt64(), -1);
+
+    const auto posted = Cli({"post", path, "--date", "2026-01-06", "--line", "1000.1:-5", "--line", "4000:5"});
+    EXPECT_EQ(posted.exitCode, 0) << posted.err.toStdString();
+    EXPECT_EQ(masterOfBank().toInt64(), 1);
+    EXPECT_EQ(Database::open(path, QString())
+                  ->queryValue(QStringLiteral("SELECT COUNT(*) FROM Accounts WHERE Master IS NULL OR Reconcilable "
+                                              "IS NULL OR Master NOT IN (0, 1)"))
+                  .toInt64(),
+              0);
 }

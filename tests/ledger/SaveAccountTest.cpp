@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledger/AccountCore.h"
+#include "ledger/CategoryCore.h"
+#include "ledger/ControlCore.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "ledger/LookupCore.h"
 #include "ledger/Refusal.h"
+#include "shell/TextUtil.h"
 #include "support/StoreFixture.h"
 
 #include <functional>
@@ -423,9 +427,11 @@ TEST_P(DefaultAccounts, OnlyTheCreditCardAccountMayBeDeleted)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].kind, "question");
     EXPECT_EQ(ui.messages()[0].caption, "Checking");
-    EXPECT_EQ(ui.messages()[0].text, "Are you sure?");
+    EXPECT_EQ(ui.messages()[0].text, "Are you sure?\n1000 : Default"); // which account the question is about
     EXPECT_EQ(accountCount(), 0);
     EXPECT_EQ(accounts.ID(), 0);
+    // The credit card journal names no account that is gone.
+    EXPECT_EQ(ControlCore().CreditCardJournalAccount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, DefaultAccounts,
@@ -505,4 +511,36 @@ TEST_F(Chart, AMissingMasterIsFatal)
         EXPECT_EQ(e.text, "Couldn't find an account");
     }
     EXPECT_EQ(accountCount(), 1);
+}
+
+// Names, like descriptions and folios, hold no tabs, line breaks or other control characters,
+// however they reach the store.
+TEST_F(Chart, ControlCharactersInNamesAreRefusedByEveryStore)
+{
+    const QString pasted = QStringLiteral("Rent\tand\nrates");
+    AccountCore accounts;
+    AccountRecord account;
+    account.Number = 1500;
+    account.Name = pasted;
+    account.Category = 1;
+    try {
+        accounts.SaveAccount(account, false);
+        ADD_FAILURE() << "account saved";
+    } catch (const Refusal &refusal) {
+        EXPECT_EQ(refusal.text(), ControlCharacterText);
+    }
+    CategoryCore categories;
+    CategoryRecord category;
+    category.Type = 1;
+    category.Name = pasted;
+    EXPECT_THROW(categories.SaveCategory(category), Refusal);
+    ControlCore control;
+    EXPECT_THROW(control.SetCompanyName(pasted), Refusal);
+    LookupCore lookup;
+    EXPECT_FALSE(lookup.Add(pasted));
+
+    EXPECT_EQ(accounts.Records(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categories")), 6);
+    EXPECT_EQ(control.CompanyName(), QString());
+    EXPECT_EQ(lookup.Records(), 0);
 }

@@ -29,8 +29,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "SELECT * FROM [Transactions] WHERE [Date] >= '2026-03-05' AND [Date] <= '2026-12-31'"},
         TranslateCase{"WHERE [Date] < #2/29/2024 1:30:05 PM#", "WHERE [Date] < '2024-02-29 13:30:05'"},
         TranslateCase{"WHERE [Date] = #2026-07-01#", "WHERE [Date] = '2026-07-01'"},
-        TranslateCase{"WHERE [Master] = True AND [Prior] = FALSE AND x = true",
-                      "WHERE [Master] = 1 AND [Prior] = 0 AND x = 1"},
+        // Compared with a column, Yes is any value but zero and null is No, as older files hold them.
+        TranslateCase{"WHERE [Master] = True AND [Prior] = FALSE AND x <> true AND t.[y] = False",
+                      "WHERE [Master] <> 0 AND COALESCE([Prior], 0) = 0 AND COALESCE(x, 0) = 0 AND t.[y] = 0"},
+        TranslateCase{"UPDATE [Transactions] SET [Prior] = True, [Cleared] = False WHERE [Cleared] <> False",
+                      "UPDATE [Transactions] SET [Prior] = 1, [Cleared] = 0 WHERE [Cleared] <> 0"},
+        TranslateCase{"INSERT INTO t VALUES (True, False)", "INSERT INTO t VALUES (1, 0)"},
         // Strings, names in brackets or quotes, and comments are left alone.
         TranslateCase{"SELECT 'True #1/2/2026# *', [True], \"False\" -- True\n FROM t",
                       "SELECT 'True #1/2/2026# *', [True], \"False\" -- True\n FROM t"},

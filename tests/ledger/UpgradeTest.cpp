@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Cursor.h"
 #include "ledger/DbError.h"
 #include "ledger/Password.h"
+#include "ledger/RecordSet.h"
+#include "ledger/TransactionCore.h"
 #include "ledger/Update.h"
 #include "shell/Settings.h"
 #include "support/LedgerFixture.h"
@@ -33,6 +36,37 @@ std::vector<test::LegacyLine> closedYearLines()
             {32, 2, QDate(2026, 1, 2), "G1", "Opening sale", units(20)},
             {33, 1, QDate(2025, 12, 31), "G2", "Late entry on the closing day", units(-5)},
             {33, 2, QDate(2025, 12, 31), "G2", "Late entry on the closing day", units(5)}};
+}
+
+// "table.column: value" of every Yes/No value, in ID order.
+QStringList yesNoValues(Database &db)
+{
+    QStringList out;
+    for (const char *sql : {"SELECT 'Accounts.Master', Master FROM Accounts ORDER BY ID",
+                            "SELECT 'Accounts.Reconcilable', Reconcilable FROM Accounts ORDER BY ID",
+                            "SELECT 'Transactions.Cleared', Cleared FROM Transactions ORDER BY ID",
+                            "SELECT 'Control.Options', UseTodaysDate || AutoComplete || EnterDescriptionBox FROM "
+                            "Control"}) {
+        Statement s = db.prepare(QString::fromLatin1(sql));
+        while (s.step())
+            out << s.text(0) + QStringLiteral(": ") + (s.value(1).isNull() ? QStringLiteral("null") : s.text(1));
+    }
+    return out;
+}
+
+QStringList normalYesNo(int version)
+{
+    return {"Accounts.Master: 1",
+            "Accounts.Master: 0",
+            "Accounts.Master: 0",
+            "Accounts.Master: 0",
+            "Accounts.Reconcilable: 1",
+            "Accounts.Reconcilable: 0",
+            "Accounts.Reconcilable: 1",
+            "Accounts.Reconcilable: 0",
+            "Transactions.Cleared: 1",
+            "Transactions.Cleared: 0",
+            version > 2 ? "Control.Options: 010" : "Control.Options: 000"};
 }
 
 class Upgrade : public ::testing::Test {
@@ -164,6 +198,42 @@ TEST_F(Upgrade, VersionFourCopiesFirstAndMarksNothingWithoutAClosing)
     UpgradeLedger();
     EXPECT_EQ(test::FileBytes(env.file(QStringLiteral("BOOKS.bak41"))), original);
     EXPECT_EQ(priorMarks(Database::open(path, QString())), (QStringList{"1:-", "2:-"}));
+}
+
+// Every path to version 5 leaves only 0 and 1, so masters sum their sub accounts, no
+// account drops out of the sums and cleared lines are found; a current file is set right
+// when the upgrade opens it.
+TEST_P(UpgradeSteps, SetsOldYesNoValuesRight)
+{
+    test::LegacyLedger legacy;
+    legacy.version = GetParam().version;
+    legacy.oldYesNo = true;
+    build(legacy);
+
+    UpgradeLedger();
+
+    auto db = Database::open(path, QString());
+    EXPECT_EQ(yesNoValues(*db), normalYesNo(legacy.version));
+    AccountCore accounts(db);
+    accounts.SumAllAccounts(QDate(), QDate(2026, 1, 1), QDate(2026, 12, 31), true);
+    accounts.SetIndex(QStringLiteral("Number"));
+    QStringList sums;
+    for (bool on = accounts.FirstRecord(); on; on = accounts.MoveUp(false))
+        sums << AccountNumberText(accounts.Number()) + QLatin1Char(' ') +
+                    QString::fromStdString(accounts.MonthBalance().toPlain(2));
+    EXPECT_EQ(sums, (QStringList{"1000 -30.00", "1000.1 -30.00", "3900 30.00", "4000 30.00"}));
+    EXPECT_EQ(TransactionCore(db).SumClearedAccount(3, QDate()), Currency::fromUnits(-30));
+}
+
+TEST_F(Upgrade, ACurrentFileWithOldYesNoValuesIsSetRight)
+{
+    test::LegacyLedger legacy;
+    legacy.version = 5;
+    legacy.oldYesNo = true;
+    build(legacy);
+    UpgradeLedger();
+    EXPECT_EQ(yesNoValues(*Database::open(path, QString())), normalYesNo(legacy.version));
+    EXPECT_EQ(files(), QStringList{"Books.mdb"});
 }
 
 TEST_F(Upgrade, VersionFiveIsOnlyStampedAgain)

@@ -66,7 +66,7 @@ TEST_P(ChartPlanTest, FollowsTheChartRules)
     EXPECT_EQ(distinct.size(), 7);
     EXPECT_TRUE(plan.accounts[plan.checkRegisterAccount].reconcilable);
     EXPECT_TRUE(plan.accounts[plan.creditCardJournalAccount].reconcilable);
-    EXPECT_EQ(plan.categories[plan.accounts[plan.salesAccount].category].type, 4);
+    EXPECT_EQ(plan.categories[plan.accounts[plan.salesAccount].category].type, 1); // an asset account
     EXPECT_GT(plan.categories.size(), 6u);
 }
 
@@ -150,6 +150,7 @@ TEST_P(VoucherStreamTest, WritesBalancedVouchersAsTheJournalsWould)
             break;
         case JournalMode::Sales:
             EXPECT_EQ(v.lines.front().account, plan.salesAccount);
+            EXPECT_LT(v.lines.front().amount.raw(), 0); // the day's takings, debited
             break;
         }
     }

@@ -105,6 +105,38 @@ TEST(Formats, DatesAreUsEnglish)
     EXPECT_EQ(tarvo::MonthYear(d), "March, 2026");
     EXPECT_EQ(tarvo::ShortDate(d), "3/5/26");
     EXPECT_EQ(tarvo::MediumTime(QTime(14, 7)), "02:07 PM");
+    EXPECT_EQ(tarvo::EntryDate(d), "3/5/2026");
 }
+
+struct TypedDateCase {
+    const char *text;
+    QDate date; // invalid: not read
+    bool mayBecome;
+};
+
+class TypedDates : public ::testing::TestWithParam<TypedDateCase> {};
+
+// A full date in the usual forms is that date; an impossible one is no date at all, never
+// a day of the next month or a year made of the leftover digits.
+TEST_P(TypedDates, AreReadWholeOrNotAtAll)
+{
+    const TypedDateCase c = GetParam();
+    const std::optional<QDate> read = tarvo::ReadTypedDate(QString::fromUtf8(c.text));
+    EXPECT_EQ(read.value_or(QDate()), c.date) << c.text;
+    EXPECT_EQ(tarvo::MayBecomeDate(QString::fromUtf8(c.text)), c.mayBecome) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedDates,
+    ::testing::Values(TypedDateCase{"12/20/2026", QDate(2026, 12, 20), true},
+                      TypedDateCase{"12202026", QDate(2026, 12, 20), true},
+                      TypedDateCase{"2026-12-20", QDate(2026, 12, 20), true},
+                      TypedDateCase{" 2/3/2026 ", QDate(2026, 2, 3), true},
+                      TypedDateCase{"02.29.2028", QDate(2028, 2, 29), true}, TypedDateCase{"2/30/2026", QDate(), true},
+                      TypedDateCase{"02302026", QDate(), true}, TypedDateCase{"2/29/2026", QDate(), true},
+                      TypedDateCase{"13/1/2026", QDate(), true}, TypedDateCase{"2026-02-30", QDate(), true},
+                      TypedDateCase{"12/20/26", QDate(), true}, TypedDateCase{"12/20-2026", QDate(), true},
+                      TypedDateCase{"12/20", QDate(), true}, TypedDateCase{"", QDate(), true},
+                      TypedDateCase{"Dec 20 2026", QDate(), false}, TypedDateCase{"12/20/20266", QDate(), false}));
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -102,4 +103,34 @@ TEST(SingleCopy, LockOfACrashedCopyIsTakenOver)
     EXPECT_TRUE(QTest::qWaitFor([&] { return lockOwner() == next.process.processId(); }, Patience));
     EXPECT_EQ(next.process.state(), QProcess::Running);
     EXPECT_FALSE(next.errors().contains("already running"));
+}
+
+// Without a runtime folder the lock falls back to a shared folder; runs with settings of
+// their own (as two users have) still do not see each other as "already running".
+TEST(SingleCopy, WithoutARuntimeFolderCopiesWithTheirOwnSettingsRunSideBySide)
+{
+    test::TestEnvironment env;
+    qunsetenv("XDG_RUNTIME_DIR");
+    Copy first(env.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lockOwner() == first.process.processId(); }, Patience));
+    const QString firstLock = SingleCopyLockPath();
+
+    const QString other = env.file("other");
+    QDir().mkpath(other);
+    qputenv("XDG_CONFIG_HOME", other.toLocal8Bit());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, other);
+    Copy second(env.path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lockOwner() == second.process.processId(); }, Patience));
+    EXPECT_NE(SingleCopyLockPath(), firstLock);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    EXPECT_EQ(second.process.state(), QProcess::Running);
+    EXPECT_FALSE(second.errors().contains("already running"));
+
+    // The copies are killed; their locks in the shared folder go with the test.
+    first.process.kill();
+    second.process.kill();
+    first.process.waitForFinished(Patience);
+    second.process.waitForFinished(Patience);
+    QFile::remove(firstLock);
+    QFile::remove(SingleCopyLockPath());
 }

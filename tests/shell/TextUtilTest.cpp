@@ -38,6 +38,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseAmountCases,
                                            AmountCase{"99999999999999999999999", nullptr},
                                            AmountCase{"(-922337203685477.5808)", nullptr}));
 
+struct TypedCase {
+    const char *text;
+    const char *value; // the amount read, when fault is None
+    AmountFault fault;
+};
+
+class ReadAmountCases : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(ReadAmountCases, ReadsOnlyWhatIsANumberInWholeCents)
+{
+    const TypedCase c = GetParam();
+    const TypedAmount read = ReadAmount(QString::fromUtf8(c.text));
+    EXPECT_EQ(read.Fault, c.fault) << c.text;
+    if (c.fault == AmountFault::None) {
+        EXPECT_EQ(read.Value, *Currency::parse(c.value)) << c.text;
+    }
+}
+
+constexpr AmountFault Fine = AmountFault::None;
+constexpr AmountFault NaN = AmountFault::NotANumber;
+constexpr AmountFault Cents = AmountFault::NotWholeCents;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAmountCases,
+    ::testing::Values(TypedCase{"", "0", Fine}, TypedCase{" 12 ", "12", Fine},
+                      TypedCase{"1,234,567.89", "1234567.89", Fine}, TypedCase{"(25.00)", "-25", Fine},
+                      TypedCase{"-7.5", "-7.5", Fine}, TypedCase{".25", "0.25", Fine}, TypedCase{"5.", "5", Fine},
+                      TypedCase{"0", "0", Fine},
+                      // Not a number: nothing of it is read, so it cannot become a balancing entry.
+                      TypedCase{"1e20", "", NaN}, TypedCase{"abc", "", NaN}, TypedCase{"$5", "", NaN},
+                      TypedCase{"1,23", "", NaN}, TypedCase{"12,3456", "", NaN}, TypedCase{",123", "", NaN},
+                      TypedCase{"1.2.3", "", NaN}, TypedCase{"(-5)", "", NaN}, TypedCase{"-(5)", "", NaN},
+                      TypedCase{"--5", "", NaN}, TypedCase{"-", "", NaN}, TypedCase{"()", "", NaN},
+                      TypedCase{"1 000", "", NaN}, TypedCase{"+5", "", NaN},
+                      // Money is entered in cents.
+                      TypedCase{"12.3456", "", Cents}, TypedCase{"0.004", "", Cents}, TypedCase{"0.00004", "", Cents},
+                      TypedCase{"1.000", "", Cents}, TypedCase{"92,233,720,368,547,758.07", "", AmountFault::TooLarge},
+                      TypedCase{"-922337203685477.58", "-922337203685477.58", Fine}));
+
+TEST(ControlCharacters, AreFoundAndReplacedBySpaces)
+{
+    for (const QString &text : {QStringLiteral("a\tb"), QStringLiteral("a\nb"), QStringLiteral("a\rb"),
+                                QStringLiteral("a\x1b"
+                                               "b"),
+                                QString(QStringLiteral("a")) + QChar(0x7f) + QLatin1Char('b'),
+                                QString(QStringLiteral("a")) + QChar(0x85) + QLatin1Char('b')}) {
+        EXPECT_TRUE(HasControlCharacter(text)) << text.toStdString();
+        EXPECT_EQ(ControlCharactersToSpaces(text), QStringLiteral("a b"));
+    }
+    EXPECT_FALSE(HasControlCharacter(QStringLiteral("Caf\u00e9 r\u00e9sum\u00e9 \u20ac5")));
+}
+
 struct FolioCase {
     const char *text;
     const char *next;

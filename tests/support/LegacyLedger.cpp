@@ -11,7 +11,7 @@ namespace {
 bool dropped(int version, const QString &table, const QString &column)
 {
     if (table == QLatin1String("Transactions") && column == QLatin1String("Prior"))
-        return true;
+        return version < 5;
     return version == 2 && table == QLatin1String("Control") &&
            (column == QLatin1String("UseTodaysDate") || column == QLatin1String("AutoComplete") ||
             column == QLatin1String("EnterDescriptionBox"));
@@ -79,6 +79,18 @@ void LegacyLedger::build(const QString &path) const
     }
     for (const QString &name : lookup)
         db->execute(QStringLiteral("INSERT INTO Lookup (Name) VALUES (?)"), {name});
+    if (oldYesNo) {
+        db->exec(QStringLiteral("UPDATE Accounts SET Master = -1, Reconcilable = -1 WHERE ID = 1"));
+        db->exec(
+            QStringLiteral("INSERT INTO Accounts (ID, Number, Name, Category, Type, Master, Parent, "
+                           "Reconcilable) VALUES (3, 1000.0999755859375, 'Bank current', 1, 1, 0, 1, -1), (4, 4000, "
+                           "'Sales', 4, 4, NULL, 0, NULL)"));
+        db->exec(QStringLiteral("INSERT INTO Transactions (Voucher, Account, Date, Folio, Description, Amount, "
+                                "Cleared) VALUES (1, 3, '2026-01-05', 'G1', 'Sale', -300000, -1), (1, 4, "
+                                "'2026-01-05', 'G1', 'Sale', 300000, NULL)"));
+        if (version > 2)
+            db->exec(QStringLiteral("UPDATE Control SET AutoComplete = -1, UseTodaysDate = NULL"));
+    }
     guard.commit();
 }
 

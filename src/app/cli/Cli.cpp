@@ -5,6 +5,8 @@
 #include "ledger/IO.h"
 #include "ledger/Password.h"
 #include "ledger/Schema.h"
+#include "ledger/Update.h"
+#include "shell/TextUtil.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -86,10 +88,13 @@ QDate ParseIsoDate(const QString &text, const QString &what)
 
 Currency ParsePlainAmount(const QString &text, const QString &what)
 {
-    const auto value = Currency::parse(text.trimmed().toStdString());
-    if (!value)
+    // The amount boxes' reading and refusals, so the window and the command line agree.
+    const TypedAmount amount = ReadAmount(text);
+    if (text.trimmed().isEmpty())
         throw CliError(QStringLiteral("%1: not an amount: %2").arg(what, text));
-    return *value;
+    if (amount.Fault != AmountFault::None)
+        throw CliError(QStringLiteral("%1: %2 (%3)").arg(what, AmountFaultText(amount.Fault), text));
+    return amount.Value;
 }
 
 bool SecretFromEnvironment(const char *name, QString *value)
@@ -144,6 +149,8 @@ std::shared_ptr<Database> OpenCurrentLedger(const QString &path, bool toWrite)
     auto db = OpenLedger(path, OnDamage::Report, toWrite ? Access::ReadWrite : Access::ReadIfProtected);
     if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
         throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
+    if (db && toWrite)
+        NormaliseYesNo(*db);
     return db;
 }
 

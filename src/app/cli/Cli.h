@@ -42,7 +42,7 @@ struct CliArgs {
     int integer(const QString &name, int fallback) const;
 };
 
-// Dates on the command line are ISO; amounts plain decimals with a point.
+// Dates on the command line are ISO; amounts as an amount box takes them (ReadAmount).
 QDate ParseIsoDate(const QString &text, const QString &what);
 Currency ParsePlainAmount(const QString &text, const QString &what);
 
@@ -75,8 +75,9 @@ QString Printable(const QString &text);
 
 // Opens the ledger at path (OpenLedger: the password, the checks; damage is reported, not
 // repaired); nullptr when OpenLedger refused it (it has said why). An older version's ledger
-// is refused: upgrade it first. A command that only reads (toWrite false) also reads a ledger
-// on a read-only medium.
+// is refused: upgrade it first. A command that writes sets the Yes/No values an earlier
+// version left right first; one that only reads (toWrite false) leaves the file alone, and
+// also reads a ledger on a read-only medium.
 std::shared_ptr<Database> OpenCurrentLedger(const QString &path, bool toWrite);
 
 // Writes a line to stdout.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -41,22 +42,44 @@ void printHelp()
     for (const CliCommand *c : Commands())
         Out(QStringLiteral("  %1\n      %2").arg(c->usage, c->summary));
     Out(QString());
+    Out(QStringLiteral("tarvo-cli COMMAND --help prints the command's own usage; --yes answers its questions."));
     Out(QStringLiteral("Dates are YYYY-MM-DD, amounts plain decimals with a point. A ledger password is read from"));
     Out(QStringLiteral("TARVO_PASSWORD or asked for; it is never taken from the command line."));
+}
+
+void printCommandHelp(const CliCommand &command)
+{
+    Out(QStringLiteral("Usage: tarvo-cli ") + command.usage);
+    Out(QString());
+    Out(command.summary.left(1).toUpper() + command.summary.mid(1) + QLatin1Char('.'));
+}
+
+// The options a command takes are the ones its usage names; --yes answers its questions.
+QStringList optionsOf(const CliCommand &command)
+{
+    static const QRegularExpression option(QStringLiteral("--([a-z][a-z-]*)"));
+    QStringList names{QStringLiteral("yes")};
+    for (const QRegularExpressionMatch &m : option.globalMatch(command.usage))
+        names << m.captured(1);
+    return names;
 }
 
 CliArgs parse(const CliCommand &command, const QStringList &words)
 {
     CliArgs args;
     args.command = command.name;
+    const QStringList known = optionsOf(command);
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &w = words[i];
         if (w.startsWith(QLatin1String("--")) && w.size() > 2) {
             QString name = w.mid(2);
             const qsizetype eq = name.indexOf(QLatin1Char('='));
+            if (!known.contains(eq >= 0 ? name.left(eq) : name))
+                throw CliError(QStringLiteral("%1: unknown option --%2 (try tarvo-cli %1 --help)")
+                                   .arg(command.name, eq >= 0 ? name.left(eq) : name));
             if (eq >= 0) {
                 args.options[name.left(eq)] << name.mid(eq + 1);
-            } else if (command.flags.contains(name)) {
+            } else if (name == QLatin1String("yes") || command.flags.contains(name)) {
                 args.options[name] << QString();
             } else {
                 if (i + 1 >= words.size())
@@ -109,6 +132,10 @@ int main(int argc, char **argv)
     for (const CliCommand *c : Commands()) {
         if (c->name != name)
             continue;
+        if (words.contains(QStringLiteral("--help"))) {
+            printCommandHelp(*c);
+            return 0;
+        }
         try {
             const CliArgs args = parse(*c, words);
             if (args.has(QStringLiteral("yes")))

@@ -11,6 +11,7 @@
 #include "ledger/Schema.h"
 #include "ledger/SqlValue.h"
 #include "ledger/TransactionCore.h"
+#include "ledger/Update.h"
 #include "shell/Clock.h"
 #include "shell/TextUtil.h"
 #include "shell/UserInterface.h"
@@ -33,6 +34,15 @@ std::shared_ptr<Database> openCurrentLedger(const QString &path, Access access)
     if (version != Schema::CurrentVersion)
         throw CliError(
             QStringLiteral("%1 is a version %2 ledger; run tarvo-cli upgrade on it first").arg(path).arg(version));
+    return db;
+}
+
+// Opened to write: the Yes/No values an earlier version left are set right first.
+std::shared_ptr<Database> openLedgerToWrite(const QString &path)
+{
+    auto db = openCurrentLedger(path, Access::ReadWrite);
+    if (db)
+        NormaliseYesNo(*db);
     return db;
 }
 
@@ -78,7 +88,7 @@ int runPost(const CliArgs &args)
 {
     // The password and the ledger checks come first, so a bad line is not reported for a
     // file that cannot be opened anyway.
-    const auto db = openCurrentLedger(args.ledgerPath(), Access::ReadWrite);
+    const auto db = openLedgerToWrite(args.ledgerPath());
     if (!db)
         return AlreadyReported;
     Journal journal(db);
