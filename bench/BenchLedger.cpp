@@ -11,11 +11,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace tarvo::bench {
 
@@ -152,6 +158,57 @@ long MaxResidentKilobytes()
     std::memset(&usage, 0, sizeof usage);
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+int RepeatFromArguments(int argc, char **argv, int fallback)
+{
+    int repeat = fallback;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--repeat=", 9) == 0)
+            repeat = std::max(1, atoi(argv[i] + 9));
+    }
+    return repeat;
+}
+
+std::vector<LedgerShape> ProcessLedgersFromArguments(int &argc, char **argv)
+{
+    const bool chosen =
+        std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrncmp(a, "--ledgers=", 10) == 0; });
+    std::vector<LedgerShape> ledgers = LedgersFromArguments(argc, argv);
+    if (!chosen)
+        ledgers.erase(std::remove_if(ledgers.begin(), ledgers.end(), [](const auto &l) { return l.lines != 1000000; }),
+                      ledgers.end());
+    return ledgers;
+}
+
+ProcessMeasure RunProcess(const QString &program, const QStringList &args)
+{
+    std::vector<QByteArray> words{program.toLocal8Bit()};
+    for (const QString &a : args)
+        words.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ProcessMeasure m;
+    QElapsedTimer clock;
+    clock.start();
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return m;
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    m.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    m.maxRssKb = usage.ru_maxrss;
+    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return m;
 }
 
 } // namespace tarvo::bench

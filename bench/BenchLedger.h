@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,10 @@ QString EnsureLedger(const LedgerShape &shape);
 // (taken out of argv before the benchmark library sees it). Defaults: all three sizes,
 // both kinds.
 std::vector<LedgerShape> LedgersFromArguments(int &argc, char **argv);
+// The whole-process benchmarks: --repeat=N (at least 1, default fallback), and the ledgers
+// of LedgersFromArguments where the 1-million-line ones are the default.
+int RepeatFromArguments(int argc, char **argv, int fallback);
+std::vector<LedgerShape> ProcessLedgersFromArguments(int &argc, char **argv);
 
 // A settings store of the run's own (the user's remembered ledger stays as it is), naming
 // one ledger as the remembered one with its password kept, for the functions that open the
@@ -56,5 +61,15 @@ std::shared_ptr<Database> OpenBenchLedger(const LedgerShape &shape);
 
 // Maximum resident set size of this process so far, in kilobytes.
 long MaxResidentKilobytes();
+
+// One whole process, timed by the wall clock, with its peak resident set.
+struct ProcessMeasure {
+    double seconds = 0;
+    long maxRssKb = 0;
+    int status = -1; // the exit status; -1 when it did not start or did not exit
+};
+// Runs program (a path, or a name looked up on PATH) with the arguments, its standard output
+// thrown away.
+ProcessMeasure RunProcess(const QString &program, const QStringList &args);
 
 } // namespace tarvo::bench

@@ -8,60 +8,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char **environ;
 
 using namespace tarvo;
 using namespace tarvo::bench;
 
 namespace {
 
-struct Measure {
-    double seconds = 0;
-    long maxRssKb = 0;
-    int status = -1;
-};
-
 // Runs tarvo-cli with the arguments, its output thrown away.
-Measure runCli(const QStringList &args)
+ProcessMeasure runCli(const QStringList &args)
 {
-    std::vector<QByteArray> words{QByteArray(TARVO_CLI)};
-    for (const QString &a : args)
-        words.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    Measure m;
-    QElapsedTimer clock;
-    clock.start();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return m;
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    m.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    m.maxRssKb = usage.ru_maxrss;
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return m;
+    return RunProcess(QStringLiteral(TARVO_CLI), args);
 }
 
 struct Case {
@@ -74,15 +36,8 @@ struct Case {
 
 int main(int argc, char **argv)
 {
-    std::vector<LedgerShape> ledgers = LedgersFromArguments(argc, argv);
-    int repeat = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--repeat=", 9) == 0)
-            repeat = std::max(1, atoi(argv[i] + 9));
-    }
-    if (std::none_of(argv + 1, argv + argc, [](const char *a) { return qstrncmp(a, "--ledgers=", 10) == 0; }))
-        ledgers.erase(std::remove_if(ledgers.begin(), ledgers.end(), [](const auto &l) { return l.lines != 1000000; }),
-                      ledgers.end());
+    const int repeat = RepeatFromArguments(argc, argv, 5);
+    const std::vector<LedgerShape> ledgers = ProcessLedgersFromArguments(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir work(BenchDirectory() + QStringLiteral("/reports-bench-XXXXXX"));
     const QString out = work.filePath(QStringLiteral("out"));
@@ -122,7 +77,7 @@ int main(int argc, char **argv)
             std::vector<double> times;
             long rss = 0;
             for (int i = 0; i < c.runs; ++i) {
-                const Measure m = runCli(QStringList{QStringLiteral("report"), copy} + c.args);
+                const ProcessMeasure m = runCli(QStringList{QStringLiteral("report"), copy} + c.args);
                 if (m.status != 0) {
                     std::fprintf(stderr, "%s failed (%d)\n", c.name, m.status);
                     return 1;

@@ -23,6 +23,7 @@ packages=(
   xvfb xauth xdotool imagemagick poppler-utils python3
   fonts-dejavu-core
   cups printer-driver-cups-pdf libcups2-dev
+  libofx-dev hledger ledger
 )
 
 missing=()

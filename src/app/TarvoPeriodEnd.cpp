@@ -15,12 +15,19 @@
 
 namespace tarvo {
 
+// Posting a statement line from the window moves the voucher counter and the journal's folio.
 void Tarvo::ReconcileCommand()
 {
-    RunCommand([this] {
-        Reconcile window(this);
+    bool posted = false;
+    RunCommand([this, &posted] {
+        Reconcile window(this, Picker());
         window.exec();
+        posted = window.Posted();
     });
+    if (posted) {
+        form_->ShowLedgerFigures();
+        UpdateCommands();
+    }
 }
 
 // Both change the ledger's lines under the window: what it shows of them is read afresh

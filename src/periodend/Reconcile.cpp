@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "periodend/Reconcile.h"
 
+#include "chart/AccountList.h"
+#include "interchange/Csv.h"
+#include "interchange/StatementColumnsDialog.h"
+#include "interchange/StatementMatch.h"
+#include "interchange/StatementPosting.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
+#include "ledger/Refusal.h"
 #include "periodend/Reconciliation.h"
+#include "shell/FileDialogs.h"
 #include "shell/Formats.h"
 #include "shell/Settings.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,7 +83,7 @@ QLabel *figure(const char *name, QWidget *parent)
 
 } // namespace
 
-Reconcile::Reconcile(QWidget *parent) : QDialog(parent)
+Reconcile::Reconcile(QWidget *parent, AccountPicker *picker) : QDialog(parent), Picker(picker)
 {
     setObjectName(QStringLiteral("Reconcile"));
     setWindowTitle(QStringLiteral("Reconcile"));
@@ -112,6 +120,23 @@ Reconcile::Reconcile(QWidget *parent) : QDialog(parent)
     AccountBalanceBox = figure("AccountBalanceBox", this);
     OKButton = PlainButton("OKButton", QStringLiteral("&OK"), this);
     QuitButton = PlainButton("QuitButton", QStringLiteral("&Quit"), this);
+    ImportButton = PlainButton("ImportButton", QStringLiteral("&Import Statement..."), this);
+
+    UnmatchedFrame =
+        Named(new QGroupBox(QStringLiteral("Statement lines that matched nothing"), this), "UnmatchedFrame");
+    UnmatchedList = Named(new QTreeWidget(UnmatchedFrame), "UnmatchedList");
+    UnmatchedList->setAccessibleName(QStringLiteral("Statement lines that matched nothing"));
+    UnmatchedList->setHeaderLabels(
+        {QStringLiteral("Date"), QStringLiteral("Check"), QStringLiteral("Amount"), QStringLiteral("Description")});
+    UnmatchedList->setRootIsDecorated(false);
+    UnmatchedList->setUniformRowHeights(true);
+    UnmatchedList->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    PostLineButton = PlainButton("PostLineButton", QStringLiteral("&Post Line..."), UnmatchedFrame);
+    PostLineButton->setToolTip(QStringLiteral("Post the chosen statement line against another account"));
+    auto *unmatched = new QHBoxLayout(UnmatchedFrame);
+    unmatched->addWidget(UnmatchedList, 1);
+    unmatched->addWidget(PostLineButton, 0, Qt::AlignTop);
+    UnmatchedFrame->hide();
 
     arrange();
     connect(AccountList, &QListWidget::currentRowChanged, this, &Reconcile::on_AccountList_currentRowChanged);
@@ -119,6 +144,9 @@ Reconcile::Reconcile(QWidget *parent) : QDialog(parent)
     connect(UnClearedOption, &QRadioButton::toggled, this, &Reconcile::on_ViewOption_toggled);
     connect(OKButton, &QPushButton::clicked, this, &Reconcile::on_OKButton_clicked);
     connect(QuitButton, &QPushButton::clicked, this, &Reconcile::on_QuitButton_clicked);
+    connect(ImportButton, &QPushButton::clicked, this, &Reconcile::on_ImportButton_clicked);
+    connect(PostLineButton, &QPushButton::clicked, this, &Reconcile::on_PostLineButton_clicked);
+    connect(UnmatchedList, &QTreeWidget::itemDoubleClicked, this, &Reconcile::on_PostLineButton_clicked);
     AddHelpKey(this, HelpContext);
 }
 
@@ -150,6 +178,7 @@ void Reconcile::arrange()
     balances->addWidget(AccountBalanceBox, 1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(ImportButton);
     buttons->addWidget(OKButton);
     buttons->addWidget(QuitButton);
 
@@ -164,6 +193,11 @@ void Reconcile::arrange()
     grid->addLayout(left, 0, 0);
     grid->addWidget(LV, 0, 1);
     grid->addLayout(bottom, 1, 1);
+    grid->addWidget(UnmatchedFrame, 2, 0, 1, 2);
+    UnmatchedList->setMinimumHeight(TwipsToPixels(sizes.listHeight / 2, this));
+    UnmatchedList->setColumnWidth(0, TwipsToPixels(sizes.columns[1], this));
+    UnmatchedList->setColumnWidth(1, TwipsToPixels(sizes.columns[2], this));
+    UnmatchedList->setColumnWidth(2, TwipsToPixels(sizes.columns[3], this));
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(1, 1);
     adjustSize();
@@ -206,6 +240,9 @@ void Reconcile::on_AccountList_currentRowChanged(int row)
         ShowCritical(ErrorText(error));
         return;
     }
+    // A statement belongs to the account it was read for.
+    Unmatched.clear();
+    ShowUnmatched();
     LoadTransactions();
 }
 
@@ -274,6 +311,104 @@ void Reconcile::on_OKButton_clicked()
 void Reconcile::on_QuitButton_clicked()
 {
     reject();
+}
+
+void Reconcile::on_ImportButton_clicked()
+{
+    if (Model->Account() == 0)
+        return;
+    const QString path = OpenFileDialog()(this, QStringLiteral("Import Statement"),
+                                          QStringLiteral("Statements (*.ofx *.qfx *.csv *.txt);;All Files (*)"));
+    if (!path.isEmpty())
+        ImportStatement(path);
+}
+
+bool Reconcile::ImportStatement(const QString &path, const StatementColumns *given)
+{
+    std::vector<StatementLine> lines;
+    try {
+        std::optional<StatementColumns> columns;
+        if (given)
+            columns = *given;
+        if (!columns && !IsOfxFile(path)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw StatementError(QStringLiteral("Can't read %1: %2").arg(path, file.errorString()));
+            const QString text = DecodeText(file.readAll());
+            StatementColumns start = RememberedColumns(Ledger->path(), Model->Account())
+                                         .value_or(ColumnsFromHeader(text).value_or(StatementColumns{}));
+            StatementColumnsDialog dialog(PeekCsvStatement(text, 8), start, this);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            columns = dialog.Columns();
+        }
+        BusyCursor busy;
+        lines = ReadStatementFile(path, columns);
+        if (columns)
+            RememberColumns(Ledger->path(), Model->Account(), *columns);
+    } catch (const StatementError &error) {
+        Inform(error.text());
+        return false;
+    }
+    const MatchResult result = TickStatement(*Model, lines);
+    Unmatched.clear();
+    for (const std::size_t index : result.Unmatched)
+        Unmatched.push_back(lines[index]);
+    LoadTransactions();
+    ShowUnmatched();
+    return true;
+}
+
+void Reconcile::ShowUnmatched()
+{
+    UnmatchedList->clear();
+    for (const StatementLine &line : Unmatched) {
+        auto *item =
+            new QTreeWidgetItem({ShortDate(line.Date), line.Check, FormatMoneySigned(line.Amount), line.Description});
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        UnmatchedList->addTopLevelItem(item);
+    }
+    if (!Unmatched.empty())
+        UnmatchedList->setCurrentItem(UnmatchedList->topLevelItem(0));
+    UnmatchedFrame->setVisible(!Unmatched.empty());
+}
+
+void Reconcile::on_PostLineButton_clicked()
+{
+    const int index = UnmatchedList->indexOfTopLevelItem(UnmatchedList->currentItem());
+    if (index < 0)
+        return;
+    if (!Picker) {
+        OwnPicker = std::make_unique<AccountPicker>(this);
+        Picker = OwnPicker.get();
+    }
+    Picker->SetAccount(0);
+    if (Picker->exec() != QDialog::Accepted || Picker->Account() < 1)
+        return;
+    PostUnmatchedLine(index, Picker->Account());
+}
+
+bool Reconcile::PostUnmatchedLine(int index, int against)
+{
+    if (index < 0 || index >= static_cast<int>(Unmatched.size()))
+        return false;
+    try {
+        const PostedStatementLine posted =
+            PostStatementLine(Ledger, Model->Account(), against, Unmatched[static_cast<std::size_t>(index)]);
+        PostedAny = true;
+        Model->Refresh();
+        Model->SetTicked(posted.Row, true);
+    } catch (const Refusal &refusal) {
+        Inform(refusal.text());
+        return false;
+    } catch (const DbError &error) {
+        ShowCritical(error.numbered());
+        return false;
+    }
+    Unmatched.erase(Unmatched.begin() + index);
+    LoadTransactions();
+    ShowUnmatched();
+    return true;
 }
 
 } // namespace tarvo

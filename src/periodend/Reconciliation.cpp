@@ -101,6 +101,18 @@ void Reconciliation::Save()
     Reload();
 }
 
+void Reconciliation::Refresh()
+{
+    std::vector<std::pair<int, bool>> ticks;
+    for (const ReconcileRow &row : rows_) {
+        if (row.Ticked != row.Cleared)
+            ticks.emplace_back(row.ID, row.Ticked);
+    }
+    Reload();
+    for (const auto &[id, ticked] : ticks)
+        SetTicked(id, ticked);
+}
+
 void Reconciliation::Reload()
 {
     rows_.clear();

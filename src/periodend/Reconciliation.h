@@ -73,6 +73,9 @@ public:
     void Save();
     // Lists the lines and sums the balances again from the ledger.
     void Reload();
+    // The same, keeping the ticks not yet saved of the lines still listed (after a voucher was
+    // posted beside them).
+    void Refresh();
 
 private:
     std::shared_ptr<Database> db_;

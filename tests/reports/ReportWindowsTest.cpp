@@ -26,14 +26,6 @@ using namespace tarvo;
 
 namespace {
 
-// With TARVO_SCREENS=DIR, a picture of the window for looking at.
-void keepPicture(QWidget *window, const char *name)
-{
-    const QString folder = qEnvironmentVariable("TARVO_SCREENS");
-    if (!folder.isEmpty())
-        window->grab().save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png")));
-}
-
 // ---------------------------------------------------------------------------------------
 
 class PrinterSetup : public ::testing::Test {
@@ -80,7 +72,7 @@ TEST_F(PrinterSetup, ListsThePrintersAndThePdfEntryButNeverTheRenderingSubsystem
     EXPECT_EQ(test::MarkedEntries(fonts()), QStringList({"DejaVu Sans"}));
     EXPECT_TRUE(test::ListEntries(fonts()).contains("DejaVu Serif"));
     EXPECT_EQ(limit()->text(), "100");
-    keepPicture(window.get(), "printer-setup");
+    tarvo::test::KeepPicture(window.get(), "printer-setup");
 }
 
 TEST_F(PrinterSetup, OkSavesTheChoicesAndPutsThemInForce)
@@ -230,7 +222,7 @@ TEST_F(ReportsWindow, OffersTheOpenYearsAndTodaysMonth)
     EXPECT_EQ(test::MarkedEntries(years()), QStringList({"2026"}));
     EXPECT_EQ(test::ListEntries(months()), QStringList({"2026 - January", "2026 - February", "2026 - March"}));
     EXPECT_EQ(test::MarkedEntries(months()), QStringList({"2026 - March"}));
-    keepPicture(window.get(), "reports");
+    tarvo::test::KeepPicture(window.get(), "reports");
     test::ClickEntry(years(), QStringLiteral("2025"));
     EXPECT_EQ(test::ListEntries(months()).size(), 12);
     EXPECT_EQ(test::MarkedEntries(months()), QStringList());

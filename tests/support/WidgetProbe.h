@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDir>
 #include <QListWidget>
 #include <QString>
 #include <QTest>
@@ -24,6 +25,14 @@ inline void ClickEntry(QListWidget *list, const QString &text, Qt::KeyboardModif
     ASSERT_EQ(found.size(), 1) << text.toStdString();
     list->scrollToItem(found.front());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(found.front()).center());
+}
+
+// With TARVO_SCREENS=DIR, a picture of the window for looking at.
+inline void KeepPicture(QWidget *window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("TARVO_SCREENS");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png")));
 }
 
 } // namespace tarvo::test

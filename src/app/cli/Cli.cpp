@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/Cli.h"
 
+#include "ledger/ControlCore.h"
+#include "ledger/IO.h"
 #include "ledger/Password.h"
+#include "ledger/Schema.h"
+#include "ledger/Update.h"
 #include "shell/TextUtil.h"
 
 #include <QFileInfo>
@@ -138,6 +142,16 @@ QString Printable(const QString &text)
         }
     }
     return out;
+}
+
+std::shared_ptr<Database> OpenCurrentLedger(const QString &path, bool toWrite)
+{
+    auto db = OpenLedger(path, OnDamage::Report, toWrite ? Access::ReadWrite : Access::ReadIfProtected);
+    if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
+        throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
+    if (db && toWrite)
+        NormaliseYesNo(*db);
+    return db;
 }
 
 void Out(const QString &line)

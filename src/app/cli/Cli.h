@@ -9,8 +9,13 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+namespace tarvo {
+class Database;
+}
 
 namespace tarvo::cli {
 
@@ -67,6 +72,13 @@ bool IsUtf8(const QByteArray &bytes);
 // Stored text as it may reach a terminal: control characters (tab and newline included) and
 // the backslash written as escapes (\t, \n, \r, \\, \xHH), every other character as it is.
 QString Printable(const QString &text);
+
+// Opens the ledger at path (OpenLedger: the password, the checks; damage is reported, not
+// repaired); nullptr when OpenLedger refused it (it has said why). An older version's ledger
+// is refused: upgrade it first. A command that writes sets the Yes/No values an earlier
+// version left right first; one that only reads (toWrite false) leaves the file alone, and
+// also reads a ledger on a read-only medium.
+std::shared_ptr<Database> OpenCurrentLedger(const QString &path, bool toWrite);
 
 // Writes a line to stdout.
 void Out(const QString &line);

@@ -2,6 +2,9 @@
 // tarvo-cli close, merge and reconcile: the period-end commands, through the same core code as
 // the windows.
 #include "app/cli/Cli.h"
+#include "interchange/BankStatement.h"
+#include "interchange/Csv.h"
+#include "interchange/StatementMatch.h"
 #include "ledger/AccountCore.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
@@ -9,8 +12,6 @@
 #include "ledger/IO.h"
 #include "ledger/Password.h"
 #include "ledger/RecordSet.h"
-#include "ledger/Schema.h"
-#include "ledger/Update.h"
 #include "periodend/CloseYear.h"
 #include "periodend/MergeLedger.h"
 #include "periodend/Reconciliation.h"
@@ -29,18 +30,6 @@ namespace {
 // OpenLedger, the core and the terminal have already said why on stderr.
 constexpr int AlreadyReported = 1;
 
-// A command that writes sets the Yes/No values an earlier version left right first; one that
-// only reads leaves the file alone, and also reads a ledger on a read-only medium.
-std::shared_ptr<Database> openLedger(const QString &path, bool toWrite)
-{
-    auto db = OpenLedger(path, OnDamage::Report, toWrite ? Access::ReadWrite : Access::ReadIfProtected);
-    if (db && ControlCore(db).DatabaseVersion() != Schema::CurrentVersion)
-        throw CliError(QStringLiteral("%1 is an older version's ledger; run tarvo-cli upgrade on it first").arg(path));
-    if (db && toWrite)
-        NormaliseYesNo(*db);
-    return db;
-}
-
 // One line on a terminal, written over as the work goes on; nothing when stderr is not one.
 Progress terminalProgress()
 {
@@ -58,7 +47,7 @@ Progress terminalProgress()
 int runClose(const CliArgs &args)
 {
     const QString path = args.ledgerPath();
-    const auto db = openLedger(path, true);
+    const auto db = OpenCurrentLedger(path, true);
     if (!db)
         return AlreadyReported;
     if (ControlCore(db).PLAccount() < 1)
@@ -107,7 +96,7 @@ int runMerge(const CliArgs &args)
         throw CliError(QStringLiteral("merge: expected FILE and EARLIER.mdb"));
     CliArgs working = args;
     working.positional.removeLast();
-    const auto db = openLedger(working.ledgerPath(), true);
+    const auto db = OpenCurrentLedger(working.ledgerPath(), true);
     if (!db)
         return AlreadyReported;
     const QString earlier = QFileInfo(args.positional[1]).absoluteFilePath();
@@ -138,12 +127,85 @@ QSet<int> lineIds(const CliArgs &args, const QString &option)
     return ids;
 }
 
+// The mapping of a CSV statement: --columns (with --date-format and --decimal-comma), else the
+// one the window remembers for the account, else the file's own header row.
+std::optional<StatementColumns> statementColumns(const CliArgs &args, const QString &ledger, int account)
+{
+    std::optional<StatementColumns> columns;
+    if (args.has(QStringLiteral("columns")))
+        columns = StatementColumns::FromRoles(args.value(QStringLiteral("columns")));
+    else
+        columns = RememberedColumns(ledger, account);
+    if (!columns)
+        return std::nullopt;
+    if (args.has(QStringLiteral("date-format"))) {
+        const auto order = DateOrderNamed(args.value(QStringLiteral("date-format")));
+        if (!order)
+            throw CliError(QStringLiteral("--date-format: dmy, mdy or iso, not ") +
+                           args.value(QStringLiteral("date-format")));
+        columns->Dates = *order;
+    }
+    if (args.has(QStringLiteral("decimal-comma")))
+        columns->DecimalComma = true;
+    return columns;
+}
+
+void reconcileStatement(const CliArgs &args, Reconciliation &reconciliation, const QString &ledger)
+{
+    const QString path = args.value(QStringLiteral("statement"));
+    std::vector<StatementLine> lines;
+    try {
+        std::optional<StatementColumns> columns = statementColumns(args, ledger, reconciliation.Account());
+        if (!columns && !IsOfxFile(path)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                columns = ColumnsFromHeader(DecodeText(file.readAll()));
+                if (columns && args.has(QStringLiteral("date-format")))
+                    columns->Dates = *DateOrderNamed(args.value(QStringLiteral("date-format")));
+                if (columns && args.has(QStringLiteral("decimal-comma")))
+                    columns->DecimalComma = true;
+            }
+            if (!columns)
+                throw CliError(QStringLiteral("--statement: give --columns for %1 (for example "
+                                              "date,amount,check,description)")
+                                   .arg(path));
+        }
+        lines = ReadStatementFile(path, columns);
+    } catch (const StatementError &e) {
+        throw CliError(QStringLiteral("--statement: ") + Printable(e.text()));
+    }
+    const MatchResult result = TickStatement(reconciliation, lines);
+    const auto lineText = [&](std::size_t index) {
+        const StatementLine &line = lines[index];
+        return QStringList{QString::number(line.Line), line.Date.toString(Qt::ISODate),
+                           QString::fromStdString(line.Amount.toPlain(2)), Printable(line.Check),
+                           Printable(line.Description)}
+            .join(QLatin1Char('\t'));
+    };
+    for (const StatementMatch &match : result.Matches) {
+        const ReconcileRow *row = reconciliation.Row(match.Row);
+        Out(QStringLiteral("matched\t") + lineText(match.Line) +
+            QStringLiteral("\tline %1\t%2\t%3\tvoucher %4")
+                .arg(row->ID)
+                .arg(row->Date.toString(Qt::ISODate), Printable(row->Folio))
+                .arg(row->Voucher));
+    }
+    for (const std::size_t index : result.Unmatched)
+        Out(QStringLiteral("unmatched\t") + lineText(index));
+    Out(QStringLiteral("%1 of %2 statement lines matched").arg(result.Matches.size()).arg(lines.size()));
+    if (args.has(QStringLiteral("apply"))) {
+        reconciliation.Save();
+        Out(QStringLiteral("the matched lines are marked cleared"));
+    }
+}
+
 int runReconcile(const CliArgs &args)
 {
     if (!args.has(QStringLiteral("account")))
         throw CliError(QStringLiteral("reconcile: --account N is required"));
     const QString path = args.ledgerPath();
-    const auto db = openLedger(path, args.has(QStringLiteral("clear")) || args.has(QStringLiteral("unclear")));
+    const auto db = OpenCurrentLedger(path, args.has(QStringLiteral("clear")) || args.has(QStringLiteral("unclear")) ||
+                                                args.has(QStringLiteral("apply")));
     if (!db)
         return AlreadyReported;
     const QString number = args.value(QStringLiteral("account")).trimmed();
@@ -160,6 +222,17 @@ int runReconcile(const CliArgs &args)
     Reconciliation reconciliation(db);
     reconciliation.SelectAccount(account);
     reconciliation.SetShowAll(true);
+    if (args.has(QStringLiteral("statement"))) {
+        if (args.has(QStringLiteral("clear")) || args.has(QStringLiteral("unclear")))
+            throw CliError(QStringLiteral("reconcile: --statement goes without --clear and --unclear"));
+        reconciliation.SetShowAll(false);
+        reconcileStatement(args, reconciliation, path);
+        Out(QStringLiteral("Statement Balance\t") + ReconcileBalanceText(reconciliation.StatementBalance()));
+        Out(QStringLiteral("Account Balance\t") + ReconcileBalanceText(reconciliation.AccountBalance()));
+        return 0;
+    }
+    if (args.has(QStringLiteral("apply")))
+        throw CliError(QStringLiteral("reconcile: --apply goes with --statement"));
     const QSet<int> clear = lineIds(args, QStringLiteral("clear"));
     const QSet<int> unclear = lineIds(args, QStringLiteral("unclear"));
     if (clear.intersects(unclear))
@@ -203,11 +276,16 @@ const CliCommand mergeCommand{
     &runMerge};
 const CliCommand reconcileCommand{
     "reconcile",
-    "reconcile FILE --account N [--clear ID ...] [--unclear ID ...]",
+    "reconcile FILE --account N [--clear ID ...] [--unclear ID ...]\n"
+    "  reconcile FILE --account N --statement STATEMENT.ofx|STATEMENT.csv [--columns date,amount,check,description] "
+    "[--date-format dmy|mdy|iso] [--decimal-comma] [--apply]",
     "without --clear or --unclear list the lines of reconcilable account N, tab-separated: ID, date, folio, voucher, "
-    "amount (negative a debit), cleared or uncleared, description; with them mark those lines cleared or not. Then "
-    "print the statement balance (the cleared lines) and the account balance, signs turned as the window shows them",
-    {},
+    "amount (negative a debit), cleared or uncleared, description; with them mark those lines cleared or not. With "
+    "--statement match a bank statement (OFX/QFX, or CSV whose columns --columns names in order: date, amount or "
+    "debit and credit, check, description, skip) against the uncleared lines and list the matches and the lines "
+    "that matched nothing; --apply marks the matched lines cleared. Then print the statement balance (the cleared "
+    "lines) and the account balance, signs turned as the window shows them",
+    {"decimal-comma", "apply"},
     &runReconcile};
 
 } // namespace
