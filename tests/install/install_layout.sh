@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# install_layout.sh BUILD MIME_PROBE: installs BUILD into a fresh prefix and checks what
+# lands where, that the desktop files pass their validators, and that Qt's MIME database
+# (built from the prefix) tells a ledger from other SQLite and Access files.
+set -euo pipefail
+
+build="$1"
+probe="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+expected=(
+  bin/tarvo
+  bin/tarvo-cli
+  share/tarvo/ding.wav
+  share/applications/tarvo.desktop
+  share/mime/packages/tarvo-ledger.xml
+  share/icons/hicolor/scalable/apps/tarvo.svg
+)
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/tarvo.png")
+done
+for file in "${expected[@]}"; do
+  [ -s "$prefix/$file" ] || fail "$file not installed"
+done
+for program in tarvo tarvo-cli; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
+# Nothing lands outside the places listed above.
+while IFS= read -r file; do
+  relative="${file#"$prefix"/}"
+  printf '%s\n' "${expected[@]}" | grep -qxF "$relative" || fail "unexpected file $relative"
+done < <(find "$prefix" -type f)
+
+for size in 16 22 24 32 48 64 128 256; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/tarvo.png"
+  [ -s "$png" ] || continue
+  file "$png" | grep -q "PNG image data, $size x $size" || fail "$png is not a ${size}x${size} PNG"
+done
+
+version="$("$prefix/bin/tarvo-cli" --version)" || fail "tarvo-cli --version failed"
+[[ "$version" == "tarvo-cli "* ]] || fail "tarvo-cli --version printed '$version'"
+
+desktop-file-validate "$prefix/share/applications/tarvo.desktop" || fail "desktop-file-validate"
+xmllint --noout "$prefix/share/mime/packages/tarvo-ledger.xml" || fail "xmllint on the MIME file"
+
+update-mime-database "$prefix/share/mime" >/dev/null || fail "update-mime-database"
+# Installed, the type sits in one database with the system's; so it is built here. (Qt reads
+# the globs of several databases first-match-wins, so a database of its own beside the
+# system's would hide the Access type.)
+mkdir -p "$work/merged/mime/packages"
+cp /usr/share/mime/packages/*.xml "$prefix/share/mime/packages/tarvo-ledger.xml" "$work/merged/mime/packages/"
+update-mime-database "$work/merged/mime" >/dev/null || fail "update-mime-database on the merged database"
+env -u TARVO_NEW_PASSWORD -u TARVO_PASSWORD "$prefix/bin/tarvo-cli" new "$work/Books.mdb" </dev/null >/dev/null \
+  || fail "tarvo-cli new"
+printf '\x00\x01\x00\x00Standard Jet DB\x00' >"$work/Access.mdb"
+head -c 4096 /dev/zero >>"$work/Access.mdb"
+python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.execute("create table t (x)"); c.commit()' \
+  "$work/other.sqlite"
+mapfile -t types < <(XDG_DATA_HOME="$work/nothing" XDG_DATA_DIRS="$work/merged" \
+  "$probe" "$work/Books.mdb" "$work/other.sqlite" "$work/Access.mdb")
+[ "${types[0]:-}" = application/x-tarvo-ledger ] || fail "a plain ledger is '${types[0]:-}'"
+[ "${types[1]:-}" = application/vnd.sqlite3 ] || fail "a foreign SQLite file is '${types[1]:-}'"
+[ "${types[2]:-}" != application/x-tarvo-ledger ] && [ -n "${types[2]:-}" ] \
+  || fail "an Access file is '${types[2]:-}'"
+
+if ((failures)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "install layout: all checks passed"
