@@ -25,6 +25,7 @@ expected=(
   share/tarvo/ding.wav
   share/applications/tarvo.desktop
   share/mime/packages/tarvo-ledger.xml
+  share/metainfo/com.moravel.Tarvo.metainfo.xml
   share/icons/hicolor/scalable/apps/tarvo.svg
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -53,6 +54,7 @@ version="$("$prefix/bin/tarvo-cli" --version)" || fail "tarvo-cli --version fail
 
 desktop-file-validate "$prefix/share/applications/tarvo.desktop" || fail "desktop-file-validate"
 xmllint --noout "$prefix/share/mime/packages/tarvo-ledger.xml" || fail "xmllint on the MIME file"
+appstreamcli validate --no-net "$prefix/share/metainfo/com.moravel.Tarvo.metainfo.xml" || fail "appstreamcli validate"
 
 update-mime-database "$prefix/share/mime" >/dev/null || fail "update-mime-database"
 # Installed, the type sits in one database with the system's; so it is built here. (Qt reads
