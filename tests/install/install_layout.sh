@@ -26,6 +26,7 @@ expected=(
   share/applications/tarvo.desktop
   share/mime/packages/tarvo-ledger.xml
   share/metainfo/com.moravel.Tarvo.metainfo.xml
+  share/bash-completion/completions/tarvo-cli
   share/icons/hicolor/scalable/apps/tarvo.svg
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -75,6 +76,16 @@ mapfile -t types < <(XDG_DATA_HOME="$work/nothing" XDG_DATA_DIRS="$work/merged" 
 [ "${types[1]:-}" = application/vnd.sqlite3 ] || fail "a foreign SQLite file is '${types[1]:-}'"
 [ "${types[2]:-}" != application/x-tarvo-ledger ] && [ -n "${types[2]:-}" ] \
   || fail "an Access file is '${types[2]:-}'"
+
+# The completion asks the installed program: its commands, a command's options, an option's choices.
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _tarvo_cli
+           printf "%s\n" "${COMPREPLY[@]}"' complete "$prefix/share/bash-completion/completions/tarvo-cli" "$@" | sort | xargs
+}
+[ "$(complete_words "$prefix/bin/tarvo-cli" rep)" = "repair report" ] || fail "completion of 'rep'"
+[[ " $(complete_words "$prefix/bin/tarvo-cli" export x.mdb --)" == *" --format "* ]] || fail "completion of export's options"
+[ "$(complete_words "$prefix/bin/tarvo-cli" report x.mdb --format "")" = "csv pdf text" ] \
+  || fail "completion of report --format"
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2
