@@ -24,7 +24,7 @@ packages=(
   fonts-dejavu-core
   cups printer-driver-cups-pdf libcups2-dev
   libofx-dev hledger ledger
-  desktop-file-utils libxml2-utils shared-mime-info file appstream
+  desktop-file-utils libxml2-utils shared-mime-info file appstream man-db
 )
 
 missing=()

@@ -27,6 +27,8 @@ expected=(
   share/mime/packages/tarvo-ledger.xml
   share/metainfo/com.moravel.Tarvo.metainfo.xml
   share/bash-completion/completions/tarvo-cli
+  share/man/man1/tarvo.1.gz
+  share/man/man1/tarvo-cli.1.gz
   share/icons/hicolor/scalable/apps/tarvo.svg
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -76,6 +78,19 @@ mapfile -t types < <(XDG_DATA_HOME="$work/nothing" XDG_DATA_DIRS="$work/merged" 
 [ "${types[1]:-}" = application/vnd.sqlite3 ] || fail "a foreign SQLite file is '${types[1]:-}'"
 [ "${types[2]:-}" != application/x-tarvo-ledger ] && [ -n "${types[2]:-}" ] \
   || fail "an Access file is '${types[2]:-}'"
+
+# Both manual pages render without warnings, and tarvo-cli(1) has an entry for every command.
+for page in tarvo tarvo-cli; do
+  LANG=C.UTF-8 MANWIDTH=100 man --warnings -l "$prefix/share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/$page.warnings" \
+    || fail "man -l $page.1.gz"
+  [ ! -s "$work/$page.warnings" ] || fail "$page(1) warns: $(cat "$work/$page.warnings")"
+  grep -q "^NAME" "$work/$page.txt" || fail "$page(1) rendered without a NAME section"
+done
+commands="$("$prefix/bin/tarvo-cli" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' | sort -u)"
+[ -n "$commands" ] || fail "tarvo-cli --help lists no commands"
+for command in $commands; do
+  grep -Eq "^ {7}$command( |\$)" "$work/tarvo-cli.txt" || fail "tarvo-cli(1) does not describe '$command'"
+done
 
 # The completion asks the installed program: its commands, a command's options, an option's choices.
 complete_words() {
