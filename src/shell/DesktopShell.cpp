@@ -17,6 +17,8 @@ DesktopShell::DesktopShell(QApplication &app)
     app.setApplicationVersion(QStringLiteral(TARVO_VERSION_TEXT));
     app.setOrganizationName(Settings::AppName);
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/tarvo.png")));
+    // Lets a Wayland desktop match the windows to the installed desktop entry and its icon.
+    app.setDesktopFileName(QStringLiteral("tarvo"));
     InstallUserInterface(&ui_);
     InstallAutomationIds();
 }
