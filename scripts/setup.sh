@@ -24,7 +24,7 @@ packages=(
   fonts-dejavu-core
   cups printer-driver-cups-pdf libcups2-dev
   libofx-dev hledger ledger
-  desktop-file-utils libxml2-utils shared-mime-info file appstream man-db
+  desktop-file-utils libxml2-utils shared-mime-info file appstream man-db lintian
 )
 
 missing=()
@@ -54,7 +54,7 @@ timed build cmake --build "$build" -j "$jobs"
 case "$action" in
   build) ;;
   test)
-    # The format check and the end-to-end script run once, in the plain build.
+    # The format check, the end-to-end script and the Debian package run once, in the plain build.
     timed tests ctest --test-dir "$build" --output-on-failure -j "$test_jobs"
     # -O1 and line tables only: the sanitizer build is mostly compile time, and its stacks
     # need no more than file and line.
@@ -62,7 +62,7 @@ case "$action" in
       -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
     timed "sanitizer build" cmake --build "$asan_build" -j "$jobs"
     timed "sanitizer tests" ctest --test-dir "$asan_build" --output-on-failure -j "$test_jobs" \
-      -E '^(format_check|e2e_.*)$'
+      -E '^(format_check|e2e_.*|debian_package)$'
     ;;
   run)
     shift || true

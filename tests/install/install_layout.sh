@@ -29,6 +29,8 @@ expected=(
   share/bash-completion/completions/tarvo-cli
   share/man/man1/tarvo.1.gz
   share/man/man1/tarvo-cli.1.gz
+  share/doc/tarvo/copyright
+  share/doc/tarvo/changelog.gz
   share/icons/hicolor/scalable/apps/tarvo.svg
 )
 for size in 16 22 24 32 48 64 128 256; do
