@@ -241,6 +241,8 @@ void Tarvo::OpenAttachedLedger()
             accountList_ = new AccountList(this);
         form_->SetPicker(accountList_);
         form_->LedgerOpened();
+        Settings::RememberRecentDatabase(path);
+        ShowRecentLedgers();
     } catch (const DbError &error) {
         // A ledger that cannot be upgraded is not attached half-way.
         DetachLedger();
@@ -294,6 +296,26 @@ void Tarvo::ToggleSetting(QAction *setting, const char *key)
 
 void Tarvo::OpenLedgerCommand()
 {
+    SwitchLedger([this] { return OpenFileDialog()(this, QStringLiteral("Open Ledger"), LedgerFileFilter); });
+}
+
+void Tarvo::OpenRecentLedgerCommand(int index)
+{
+    const QStringList recent = Settings::RecentDatabases();
+    if (index < 0 || index >= recent.size())
+        return;
+    const QString path = recent[index];
+    if (!QFileInfo(path).isFile()) {
+        Settings::ForgetRecentDatabase(path);
+        ShowRecentLedgers();
+        Inform(QStringLiteral("%1 no longer exists; it is taken off the list.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    SwitchLedger([path] { return path; });
+}
+
+void Tarvo::SwitchLedger(const std::function<QString()> &choose)
+{
     if (session_.Editing()) {
         Ding();
         return;
@@ -302,12 +324,30 @@ void Tarvo::OpenLedgerCommand()
     if (!MayLeaveVoucher())
         return;
     DetachLedger();
-    const QString path = OpenFileDialog()(this, QStringLiteral("Open Ledger"), LedgerFileFilter);
+    const QString path = choose();
     if (!path.isEmpty())
         Settings::SetCurrentDatabase(path);
     // A cancelled dialog reattaches the ledger that was open.
     AttachLedger();
     OpenAttachedLedger();
+}
+
+void Tarvo::ShowRecentLedgers()
+{
+    const QStringList recent = Settings::RecentDatabases();
+    for (int i = 0; i < RecentEntries.size(); ++i) {
+        QAction *entry = RecentEntries[i];
+        entry->setVisible(i < recent.size());
+        if (i >= recent.size())
+            continue;
+        const QFileInfo file(recent[i]);
+        // "&" in a file name is shown, not taken for a mnemonic.
+        QString name = file.fileName();
+        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        entry->setToolTip(QDir::toNativeSeparators(file.absolutePath()));
+    }
+    RecentSeparator->setVisible(!recent.isEmpty());
 }
 
 // Creates a ledger file; the ledger in use stays open and the user opens the new one.

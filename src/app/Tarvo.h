@@ -107,10 +107,15 @@ private:
     void ToggleLedgerOption(QAction *entry, bool (ControlCore::*get)() const, void (ControlCore::*set)(bool));
     void ShowOptionMarks();
     void ShowSettingMarks();
+    // The File menu's list of the ledgers opened last.
+    void ShowRecentLedgers();
+    // Leaves the ledger in use for the one choose() names (none: the one in use again).
+    void SwitchLedger(const std::function<QString()> &choose);
     void ToggleSetting(QAction *entry, const char *key);
 
     // The commands.
     void OpenLedgerCommand();
+    void OpenRecentLedgerCommand(int index);
     void NewLedgerCommand();
     void LookupListCommand();
     void EditVoucherCommand();
@@ -140,6 +145,8 @@ private:
     QString AttachedPath;
     std::vector<Command> Commands;
     std::array<QAction *, 5> JournalChoices{}; // the journals' menu entries, in the journal table's order
+    QList<QAction *> RecentEntries;
+    QAction *RecentSeparator = nullptr;
     QPointer<AccountList> accountList_;
     QPointer<LookupConsole> lookupConsole_;
 

@@ -6,6 +6,7 @@
 #include "ledger/ControlCore.h"
 #include "shell/About.h"
 #include "shell/Help.h"
+#include "shell/Settings.h"
 #include "shell/WidgetUtil.h"
 
 #include <QAction>
@@ -110,6 +111,13 @@ void Tarvo::createMenus()
         addEntry(setup, "mnuSetupAlternateTransaction", QStringLiteral("Use Alternate Tra&nsaction Report Preview"), 0);
     QAction *altReports = addEntry(setup, "mnuSetupAlternateReports", QStringLiteral("Use Alternate Pre&views"), 0);
     file->addSeparator();
+    for (int i = 0; i < Settings::RecentLimit; ++i) {
+        const QByteArray name = "mnuFileRecent" + QByteArray::number(i + 1);
+        RecentEntries << addEntry(file, name.constData(), QString(), 0);
+    }
+    RecentSeparator = file->addSeparator();
+    // The recent ledgers' folders show as tool tips.
+    file->setToolTipsVisible(true);
     QAction *exit = addEntry(file, "mnuFileExit", QStringLiteral("E&xit"), 1000);
 
     QMenu *journal = addMenu(nullptr, "mnuJournal", QStringLiteral("&Journal"), 1400);
@@ -143,6 +151,9 @@ void Tarvo::createMenus()
 
     using A = Availability;
     AddCommand(open, A::Always, [this] { OpenLedgerCommand(); });
+    for (int i = 0; i < RecentEntries.size(); ++i)
+        AddCommand(RecentEntries[i], A::Always, [this, i] { OpenRecentLedgerCommand(i); });
+    ShowRecentLedgers();
     AddCommand(newLedger, A::Always, [this] { NewLedgerCommand(); });
     AddCommand(exit, A::Always, [this] { close(); });
     AddCommand(accounts, A::Ready, [this] { AccountsCommand(); });

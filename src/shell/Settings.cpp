@@ -52,6 +52,50 @@ void SetCurrentDatabase(const QString &p)
     Save(Database, QStringLiteral("CurrentDatabase"), p);
 }
 
+namespace {
+
+QString recentKey(int index)
+{
+    return QStringLiteral("Recent%1").arg(index + 1);
+}
+
+// A shorter list blanks the keys past its end.
+void saveRecent(const QStringList &paths)
+{
+    for (int i = 0; i < RecentLimit; ++i)
+        Save(Database, recentKey(i), i < paths.size() ? paths[i] : QString());
+}
+
+} // namespace
+
+QStringList RecentDatabases()
+{
+    QStringList paths;
+    for (int i = 0; i < RecentLimit; ++i) {
+        const QString path = Get(Database, recentKey(i)).trimmed();
+        if (!path.isEmpty() && !paths.contains(path))
+            paths << path;
+    }
+    return paths;
+}
+
+void RememberRecentDatabase(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return;
+    QStringList paths = RecentDatabases();
+    paths.removeAll(path);
+    paths.prepend(path);
+    saveRecent(paths.mid(0, RecentLimit));
+}
+
+void ForgetRecentDatabase(const QString &path)
+{
+    QStringList paths = RecentDatabases();
+    if (paths.removeAll(path) > 0)
+        saveRecent(paths);
+}
+
 QString BackPath()
 {
     QString home = QDir::homePath();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvo {
 
@@ -28,6 +29,12 @@ inline QString BoolText(bool value)
 // Named keys with their defaults.
 QString CurrentDatabase(); // "Database"/"CurrentDatabase", trimmed, empty when missing
 void SetCurrentDatabase(const QString &path);
+// "Database"/"Recent1" to "Recent4": the ledgers opened last, most recent first.
+inline constexpr int RecentLimit = 4;
+QStringList RecentDatabases();
+// Puts the ledger first in the list (once; the oldest falls off past RecentLimit).
+void RememberRecentDatabase(const QString &path);
+void ForgetRecentDatabase(const QString &path);
 QString BackPath(); // "Database"/"BackPath", default the home folder with a final "/"
 void SetBackPath(const QString &path);
 bool BigScreen();  // "Settings"/"BigScreen"

@@ -301,6 +301,61 @@ TEST_F(LedgerWindow, OpenLedgerSwitchesToTheChosenLedger)
     EXPECT_EQ(Database::find(ledger.path()), nullptr); // the first ledger is closed
 }
 
+// The File menu's recent ledgers: what each entry shows, in order; hidden ones are empty.
+QStringList RecentMenu(Tarvo &window)
+{
+    QStringList shown;
+    for (int i = 1; i <= Settings::RecentLimit; ++i) {
+        QAction *entry = window.findChild<QAction *>(QStringLiteral("mnuFileRecent%1").arg(i));
+        if (entry && entry->isVisible())
+            shown << entry->text() + QLatin1Char('|') + entry->toolTip();
+    }
+    return shown;
+}
+
+TEST_F(LedgerWindow, RecentLedgersAreTheLastFourOpenedMostRecentFirst)
+{
+    std::vector<std::unique_ptr<JournalLedger>> others;
+    for (const char *name : {"A.mdb", "B.mdb", "C.mdb", "D&E.mdb"})
+        others.push_back(std::make_unique<JournalLedger>(env, QLatin1String(name)));
+    Settings::SetCurrentDatabase(ledger.path());
+    start();
+    const QString folder = QFileInfo(ledger.path()).absolutePath();
+    EXPECT_EQ(RecentMenu(*window), QStringList{"&1 Books.mdb|" + folder});
+    for (const auto &other : others) {
+        ScriptedDialog dialog(OpenFileDialog(), other->path());
+        entry("mnuFileOpen")->trigger();
+        ASSERT_EQ(Settings::CurrentDatabase(), other->path());
+    }
+    // Books.mdb, the fifth back, has fallen off; an "&" in a name is shown as it is.
+    EXPECT_EQ(RecentMenu(*window),
+              (QStringList{"&1 D&&E.mdb|" + folder, "&2 C.mdb|" + folder, "&3 B.mdb|" + folder, "&4 A.mdb|" + folder}));
+    // Choosing one opens it and moves it to the top, once.
+    entry("mnuFileRecent3")->trigger();
+    EXPECT_TRUE(window->Attached());
+    EXPECT_EQ(Settings::CurrentDatabase(), others[1]->path());
+    EXPECT_EQ(Settings::RecentDatabases(),
+              (QStringList{others[1]->path(), others[3]->path(), others[2]->path(), others[0]->path()}));
+    EXPECT_TRUE(ui.messages().empty()) << ui.texts().join('|').toStdString();
+}
+
+TEST_F(LedgerWindow, ARecentLedgerThatNoLongerExistsIsDroppedWhenChosen)
+{
+    JournalLedger gone(env, "Gone.mdb");
+    Settings::SetCurrentDatabase(ledger.path());
+    Settings::RememberRecentDatabase(gone.path());
+    start();
+    ASSERT_EQ(Settings::RecentDatabases(), (QStringList{ledger.path(), gone.path()}));
+    ASSERT_TRUE(QFile::remove(gone.path()));
+    entry("mnuFileRecent2")->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{gone.path() + " no longer exists; it is taken off the list."});
+    EXPECT_EQ(Settings::RecentDatabases(), QStringList{ledger.path()});
+    EXPECT_FALSE(entry("mnuFileRecent2")->isVisible());
+    // The ledger in use stays open.
+    EXPECT_TRUE(window->Attached());
+    EXPECT_EQ(Settings::CurrentDatabase(), ledger.path());
+}
+
 TEST_F(LedgerWindow, OpeningAFileThatIsNotALedgerLeavesNoneAttached)
 {
     start();
