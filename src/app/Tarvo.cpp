@@ -55,7 +55,8 @@ Tarvo::Tarvo(QWidget *parent) : QMainWindow(parent)
     LedgerNameBox->setTextFormat(Qt::PlainText);
     createMenus();
     createToolbar();
-    if (Settings::BigScreen())
+    LargeLayout = Settings::BigScreen();
+    if (LargeLayout)
         arrangeBig();
     else
         arrangeNormal();
@@ -86,12 +87,12 @@ bool Tarvo::load()
         return false;
     }
     RememberLedgerFromCommandLine(QCoreApplication::arguments());
-    CenterForm(this);
+    RememberPlace(this, QStringLiteral("Main"), LargeLayout);
     Print = LoadPrintSettings();
     Print.Printer = SelectStartupPrinter();
     ShowSettingMarks();
     show();
-    CenterForm(this);
+    PlaceWindow(this);
     QCoreApplication::processEvents();
     AttachLedger();
     OpenAttachedLedger();

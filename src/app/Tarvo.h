@@ -147,6 +147,7 @@ private:
     std::array<QAction *, 5> JournalChoices{}; // the journals' menu entries, in the journal table's order
     QList<QAction *> RecentEntries;
     QAction *RecentSeparator = nullptr;
+    bool LargeLayout = false; // the layout chosen at start
     QPointer<AccountList> accountList_;
     QPointer<LookupConsole> lookupConsole_;
 

@@ -71,7 +71,7 @@ Accounts::Accounts(QWidget *parent, AccountList *picker, const PrintSettings &op
     CloseEditFrame();
     LoadGrid(false);
     LoadCategoryList();
-    CenterForm(this);
+    RememberPlace(this, QStringLiteral("Accounts"), BigScreen);
 }
 
 Accounts::~Accounts() = default;

@@ -190,7 +190,7 @@ AlternatePreview::AlternatePreview(const PrintSettings &options, const ReportCho
 
     AddHelpKey(this, HelpContext);
     QMetaObject::connectSlotsByName(this);
-    CenterForm(this);
+    RememberPlace(this, QStringLiteral("GridPreview"), Big);
 }
 
 AlternatePreview::~AlternatePreview() = default;

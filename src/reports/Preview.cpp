@@ -220,7 +220,7 @@ Preview::Preview(const PrintSettings &options, const ReportChoice &choice, QWidg
 
     AddHelpKey(this, HelpContext);
     QMetaObject::connectSlotsByName(this);
-    CenterForm(this);
+    RememberPlace(this, QStringLiteral("Preview"), Settings::BigScreen());
 }
 
 Preview::~Preview() = default;

@@ -56,7 +56,7 @@ Reports::Reports(const PrintSettings &options, QWidget *parent) : QDialog(parent
     } else {
         FullDateCheck->setVisible(false);
     }
-    CenterForm(this);
+    RememberPlace(this, QStringLiteral("Reports"), Settings::BigScreen());
 }
 
 Reports::~Reports() = default;

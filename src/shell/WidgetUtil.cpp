@@ -2,6 +2,7 @@
 #include "shell/WidgetUtil.h"
 
 #include "shell/Help.h"
+#include "shell/Settings.h"
 #include "shell/TextUtil.h"
 
 #include <QEvent>
@@ -17,7 +18,9 @@
 #include <QValidator>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace tarvo {
 
@@ -82,6 +85,70 @@ QScreen *screenToPlaceOn(const QWidget *window)
     return screenOf(parent && parent->isVisible() ? parent : window);
 }
 
+const QString GeometrySection = QStringLiteral("Geometry");
+const char *const PlaceKeyProperty = "tarvoPlaceKey";
+
+QString placeKey(const QWidget *window)
+{
+    return window->property(PlaceKeyProperty).toString();
+}
+
+// Stored as the text "x,y,width,height" of the window without its frame.
+std::optional<QRect> storedPlace(const QString &key)
+{
+    const QStringList parts = Settings::Get(GeometrySection, key).split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    std::array<int, 4> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        bool ok = false;
+        values[i] = parts[qsizetype(i)].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const QRect place(values[0], values[1], values[2], values[3]);
+    return place.isValid() ? std::optional<QRect>(place) : std::nullopt;
+}
+
+// A remembered place is used only where the window, frame included, lies wholly on one of
+// today's screens: a screen unplugged since must not leave it out of reach.
+bool restorePlace(QWidget *window)
+{
+    const QString key = placeKey(window);
+    const std::optional<QRect> place = key.isEmpty() ? std::nullopt : storedPlace(key);
+    if (!place || place->width() < window->minimumWidth() || place->height() < window->minimumHeight())
+        return false;
+    const QRect outer = place->marginsAdded(QMargins(AssumedFrameWidth / 2, AssumedFrameHeight - AssumedFrameWidth / 2,
+                                                     AssumedFrameWidth / 2, AssumedFrameWidth / 2));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const bool fits = std::any_of(screens.begin(), screens.end(),
+                                  [&](const QScreen *screen) { return screen->availableGeometry().contains(outer); });
+    if (fits)
+        window->setGeometry(*place);
+    return fits;
+}
+
+class PlaceSaver : public QObject {
+public:
+    using QObject::QObject;
+    static inline const QString Name = QStringLiteral("PlaceSaver");
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched == parent()) {
+            auto *window = static_cast<QWidget *>(watched);
+            const QRect place =
+                window->isMaximized() || window->isFullScreen() ? window->normalGeometry() : window->geometry();
+            if (place.isValid())
+                Settings::Save(
+                    GeometrySection, placeKey(window),
+                    QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()));
+        }
+        return false;
+    }
+};
+
 class CentreOnFirstShow : public QObject {
 public:
     using QObject::QObject;
@@ -91,7 +158,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched == parent()) {
-            PlaceOnScreen(static_cast<QWidget *>(watched));
+            PlaceWindow(static_cast<QWidget *>(watched));
             watched->removeEventFilter(this);
             deleteLater();
         }
@@ -135,6 +202,25 @@ void CenterForm(QWidget *window)
         placer->setObjectName(CentreOnFirstShow::Name);
         window->installEventFilter(placer);
     }
+}
+
+void RememberPlace(QWidget *window, const QString &name, bool large)
+{
+    if (!window)
+        return;
+    window->setProperty(PlaceKeyProperty, name + (large ? QStringLiteral("Large") : QStringLiteral("Normal")));
+    if (!window->findChild<QObject *>(PlaceSaver::Name, Qt::FindDirectChildrenOnly)) {
+        auto *saver = new PlaceSaver(window);
+        saver->setObjectName(PlaceSaver::Name);
+        window->installEventFilter(saver);
+    }
+    CenterForm(window);
+}
+
+void PlaceWindow(QWidget *window)
+{
+    if (window && !restorePlace(window))
+        PlaceOnScreen(window);
 }
 
 void SelectAllText(QLineEdit *box)

@@ -25,6 +25,12 @@ template <typename W> W *Named(W *widget, const char *name)
 void CenterForm(QWidget *window);
 // Places a window as CenterForm does, now.
 void PlaceOnScreen(QWidget *window);
+// As CenterForm, but the window reopens where the user last left it in the same layout
+// (normal or large) when that place lies wholly on a present screen; the place is kept in
+// the settings ("Geometry"/NAME followed by "Normal" or "Large") when the window hides.
+void RememberPlace(QWidget *window, const QString &name, bool large);
+// Places a window now: its remembered place where it fits, else centred.
+void PlaceWindow(QWidget *window);
 
 // Selects the whole text of a box, so typing replaces it.
 void SelectAllText(QLineEdit *box);

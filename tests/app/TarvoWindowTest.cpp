@@ -366,6 +366,18 @@ TEST_F(MainWindow, ToolbarButtonsCarryTheirPicturesAndTips)
     EXPECT_TRUE(child<QToolButton>("Toolbar1_Edit")->isCheckable());
 }
 
+TEST_F(MainWindow, ReopensWhereItWasLeftInItsLayout)
+{
+    start();
+    const QRect moved = window->geometry().translated(-4, -6);
+    window->setGeometry(moved);
+    window->close();
+    window.reset();
+    EXPECT_TRUE(Settings::Has(QStringLiteral("Geometry"), QStringLiteral("MainNormal")));
+    start();
+    EXPECT_EQ(window->geometry(), moved);
+}
+
 TEST_F(MainWindow, ExitClosesTheWindow)
 {
     start();

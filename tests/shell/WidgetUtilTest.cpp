@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/WidgetUtil.h"
 
+#include "shell/Settings.h"
+#include "support/TestEnvironment.h"
+
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tarvo;
 
@@ -29,6 +34,68 @@ TEST(WidgetUtil, CenterFormPutsTheWindowInTheMiddleOfTheScreen)
     const QRect frame = window.frameGeometry();
     EXPECT_NEAR(frame.center().x(), area.center().x(), 1);
     EXPECT_NEAR(frame.center().y(), area.center().y(), 1);
+}
+
+namespace {
+
+const QString GeometrySection = QStringLiteral("Geometry");
+
+// Shows a 300x200 window that remembers its place as "Sample" in the given layout; its
+// frame-less geometry once shown. Closing it (when the caller moves it first) stores the place.
+QRect ShowSample(bool large, const std::optional<QRect> &moveTo = std::nullopt)
+{
+    QWidget window;
+    window.resize(300, 200);
+    RememberPlace(&window, QStringLiteral("Sample"), large);
+    window.show();
+    const QRect shown = window.geometry();
+    if (moveTo)
+        window.setGeometry(*moveTo);
+    window.close();
+    return shown;
+}
+
+bool Centred(const QRect &place)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return std::abs(place.center().x() - area.center().x()) <= 1 &&
+           std::abs(place.center().y() - area.center().y()) <= 1;
+}
+
+} // namespace
+
+TEST(WidgetUtil, ARememberedPlaceComesBackInItsOwnLayout)
+{
+    test::TestEnvironment env;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect moved(area.x() + 60, area.y() + 70, 320, 210);
+    EXPECT_TRUE(Centred(ShowSample(false, moved))); // nothing remembered yet
+    EXPECT_EQ(Settings::Get(GeometrySection, QStringLiteral("SampleNormal")),
+              QStringLiteral("%1,%2,320,210").arg(moved.x()).arg(moved.y()));
+    EXPECT_EQ(ShowSample(false), moved);
+    // The large layout keeps a place of its own.
+    EXPECT_TRUE(Centred(ShowSample(true)));
+}
+
+TEST(WidgetUtil, APlaceThatDoesNotFitWhollyOnAScreenOpensCentred)
+{
+    test::TestEnvironment env;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto place = [](int x, int y, int w, int h) {
+        return QStringLiteral("%1,%2,%3,%4").arg(x).arg(y).arg(w).arg(h);
+    };
+    const QStringList unfit{
+        place(area.right() - 100, area.y() + 70, 300, 200),            // partly off the right edge
+        place(area.x() + area.width() + 100, area.y() + 70, 300, 200), // on a screen unplugged since
+        place(area.x() + 60, area.y(), 300, 200),                      // its title bar above the screen
+        place(area.x() + 60, area.y() + 70, area.width(), 200),        // wider than the screen
+        QStringLiteral("60,70,abc,200"),
+        QStringLiteral("60,70,300"),
+    };
+    for (const QString &stored : unfit) {
+        Settings::Save(GeometrySection, QStringLiteral("SampleNormal"), stored);
+        EXPECT_TRUE(Centred(ShowSample(false))) << stored.toStdString();
+    }
 }
 
 TEST(WidgetUtil, SelectAllTextSelectsEverything)
