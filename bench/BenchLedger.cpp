@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
 #include <cstdio>
@@ -209,6 +210,39 @@ ProcessMeasure RunProcess(const QString &program, const QStringList &args)
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     posix_spawn_file_actions_destroy(&actions);
     return m;
+}
+
+bool MeasureProcessRuns(const QString &label, const char *name, const QString &program, const QStringList &args,
+                        int runs)
+{
+    std::vector<double> times;
+    long rss = 0;
+    for (int i = 0; i < runs; ++i) {
+        const ProcessMeasure m = RunProcess(program, args);
+        if (m.status != 0) {
+            std::fprintf(stderr, "%s failed (%d)\n", name, m.status);
+            return false;
+        }
+        times.push_back(m.seconds);
+        rss = std::max(rss, m.maxRssKb);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%s\t%s\t%d\t%.3f\t%.3f\t%ld\n", qPrintable(label), name, runs, times[times.size() / 2], times.front(),
+                rss);
+    std::fflush(stdout);
+    return true;
+}
+
+QString CopyLedgerInto(const QTemporaryDir &folder, const LedgerShape &shape)
+{
+    const QString source = EnsureLedger(shape);
+    const QString copy = folder.filePath(QFileInfo(source).fileName());
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return QString();
+    }
+    return copy;
 }
 
 } // namespace tarvo::bench

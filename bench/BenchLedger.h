@@ -71,5 +71,12 @@ struct ProcessMeasure {
 // Runs program (a path, or a name looked up on PATH) with the arguments, its standard output
 // thrown away.
 ProcessMeasure RunProcess(const QString &program, const QStringList &args);
+// Runs program runs times and prints one row: label, name, runs, the median and shortest
+// wall time and the largest peak resident set. False (said on stderr) when a run fails.
+bool MeasureProcessRuns(const QString &label, const char *name, const QString &program, const QStringList &args,
+                        int runs);
+// A private copy of the cached ledger in folder (the shared file is never written); empty,
+// said on stderr, when it cannot be made.
+QString CopyLedgerInto(const QTemporaryDir &folder, const LedgerShape &shape);
 
 } // namespace tarvo::bench

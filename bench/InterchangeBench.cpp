@@ -45,15 +45,11 @@ int main(int argc, char **argv)
 
     std::printf("ledger\tprocess\truns\tmedian_s\tmin_s\tmax_rss_kb\n");
     for (const LedgerShape &shape : ledgers) {
-        const QString source = EnsureLedger(shape);
-        const QString copy = work.filePath(QFileInfo(source).fileName());
-        const QString journal = work.filePath(QStringLiteral("export.journal"));
-        QFile::remove(copy);
-        QFile::remove(journal);
-        if (!QFile::copy(source, copy)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        const QString copy = CopyLedgerInto(work, shape);
+        if (copy.isEmpty())
             return 1;
-        }
+        const QString journal = work.filePath(QStringLiteral("export.journal"));
+        QFile::remove(journal);
         if (shape.encrypted)
             qputenv("TARVO_PASSWORD", BenchPassword().toUtf8());
         else
@@ -76,23 +72,9 @@ int main(int argc, char **argv)
              {QStringLiteral("-f"), journal, QStringLiteral("balance")},
              repeat},
         };
-        for (const Case &c : cases) {
-            std::vector<double> times;
-            long rss = 0;
-            for (int i = 0; i < c.runs; ++i) {
-                const ProcessMeasure m = RunProcess(c.program, c.args);
-                if (m.status != 0) {
-                    std::fprintf(stderr, "%s failed (%d)\n", c.name, m.status);
-                    return 1;
-                }
-                times.push_back(m.seconds);
-                rss = std::max(rss, m.maxRssKb);
-            }
-            std::sort(times.begin(), times.end());
-            std::printf("%s\t%s\t%d\t%.3f\t%.3f\t%ld\n", qPrintable(shape.label()), c.name, c.runs,
-                        times[times.size() / 2], times.front(), rss);
-            std::fflush(stdout);
-        }
+        for (const Case &c : cases)
+            if (!MeasureProcessRuns(shape.label(), c.name, c.program, c.args, c.runs))
+                return 1;
         std::printf("%s\texport size\t%lld bytes\n", qPrintable(shape.label()),
                     static_cast<long long>(QFileInfo(journal).size()));
         QFile::remove(copy);

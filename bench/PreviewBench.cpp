@@ -81,13 +81,9 @@ int main(int argc, char **argv)
 
     std::printf("ledger\tstep\tseconds\trss_kb\tpeak_kb\n");
     for (const LedgerShape &shape : ledgers) {
-        const QString source = EnsureLedger(shape);
-        const QString copy = work.filePath(QFileInfo(source).fileName());
-        QFile::remove(copy);
-        if (!QFile::copy(source, copy)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        const QString copy = CopyLedgerInto(work, shape);
+        if (copy.isEmpty())
             return 1;
-        }
         Settings::SetCurrentDatabase(copy);
         SetLedgerPassword(shape.encrypted ? BenchPassword() : QString());
         RequireLedger(); // opening, with its key derivation, is not measured

@@ -21,11 +21,6 @@ using namespace tarvo::bench;
 namespace {
 
 // Runs tarvo-cli with the arguments, its output thrown away.
-ProcessMeasure runCli(const QStringList &args)
-{
-    return RunProcess(QStringLiteral(TARVO_CLI), args);
-}
-
 struct Case {
     const char *name;
     QStringList args; // after FILE
@@ -61,35 +56,19 @@ int main(int argc, char **argv)
 
     std::printf("ledger\treport\truns\tmedian_s\tmin_s\tmax_rss_kb\n");
     for (const LedgerShape &shape : ledgers) {
-        const QString source = EnsureLedger(shape);
-        const QString copy = work.filePath(QFileInfo(source).fileName());
-        QFile::remove(copy);
-        if (!QFile::copy(source, copy)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        const QString copy = CopyLedgerInto(work, shape);
+        if (copy.isEmpty())
             return 1;
-        }
         if (shape.encrypted)
             qputenv("TARVO_PASSWORD", BenchPassword().toUtf8());
         else
             qunsetenv("TARVO_PASSWORD");
-        runCli({QStringLiteral("report"), copy, QStringLiteral("trial")}); // warms the file cache
-        for (const Case &c : cases) {
-            std::vector<double> times;
-            long rss = 0;
-            for (int i = 0; i < c.runs; ++i) {
-                const ProcessMeasure m = runCli(QStringList{QStringLiteral("report"), copy} + c.args);
-                if (m.status != 0) {
-                    std::fprintf(stderr, "%s failed (%d)\n", c.name, m.status);
-                    return 1;
-                }
-                times.push_back(m.seconds);
-                rss = std::max(rss, m.maxRssKb);
-            }
-            std::sort(times.begin(), times.end());
-            std::printf("%s\t%s\t%d\t%.3f\t%.3f\t%ld\n", qPrintable(shape.label()), c.name, c.runs,
-                        times[times.size() / 2], times.front(), rss);
-            std::fflush(stdout);
-        }
+        RunProcess(QStringLiteral(TARVO_CLI),
+                   {QStringLiteral("report"), copy, QStringLiteral("trial")}); // warms the file cache
+        for (const Case &c : cases)
+            if (!MeasureProcessRuns(shape.label(), c.name, QStringLiteral(TARVO_CLI),
+                                    QStringList{QStringLiteral("report"), copy} + c.args, c.runs))
+                return 1;
         QFile::remove(copy);
     }
     return 0;
