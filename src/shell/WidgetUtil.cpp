@@ -93,10 +93,19 @@ QString placeKey(const QWidget *window)
     return window->property(PlaceKeyProperty).toString();
 }
 
-// Stored as the text "x,y,width,height" of the window without its frame.
-std::optional<QRect> storedPlace(const QString &key)
+struct StoredPlace {
+    QRect normal;
+    bool maximized = false;
+};
+
+// Stored as the text "x,y,width,height" of the window without its frame in its normal
+// state, followed by ",maximized" when it was left maximised.
+std::optional<StoredPlace> storedPlace(const QString &key)
 {
-    const QStringList parts = Settings::Get(GeometrySection, key).split(QLatin1Char(','));
+    QStringList parts = Settings::Get(GeometrySection, key).split(QLatin1Char(','));
+    const bool maximized = parts.size() == 5 && parts.back().trimmed() == QLatin1String("maximized");
+    if (maximized)
+        parts.removeLast();
     if (parts.size() != 4)
         return std::nullopt;
     std::array<int, 4> values{};
@@ -107,25 +116,35 @@ std::optional<QRect> storedPlace(const QString &key)
             return std::nullopt;
     }
     const QRect place(values[0], values[1], values[2], values[3]);
-    return place.isValid() ? std::optional<QRect>(place) : std::nullopt;
+    return place.isValid() ? std::optional<StoredPlace>({place, maximized}) : std::nullopt;
 }
 
 // A remembered place is used only where the window, frame included, lies wholly on one of
-// today's screens: a screen unplugged since must not leave it out of reach.
+// today's screens: a screen unplugged since must not leave it out of reach. A window left
+// maximised is maximised again wherever it is.
 bool restorePlace(QWidget *window)
 {
     const QString key = placeKey(window);
-    const std::optional<QRect> place = key.isEmpty() ? std::nullopt : storedPlace(key);
-    if (!place || place->width() < window->minimumWidth() || place->height() < window->minimumHeight())
+    const std::optional<StoredPlace> stored = key.isEmpty() ? std::nullopt : storedPlace(key);
+    if (!stored)
         return false;
-    const QRect outer = place->marginsAdded(QMargins(AssumedFrameWidth / 2, AssumedFrameHeight - AssumedFrameWidth / 2,
-                                                     AssumedFrameWidth / 2, AssumedFrameWidth / 2));
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    const bool fits = std::any_of(screens.begin(), screens.end(),
-                                  [&](const QScreen *screen) { return screen->availableGeometry().contains(outer); });
+    const QRect &place = stored->normal;
+    bool fits = place.width() >= window->minimumWidth() && place.height() >= window->minimumHeight();
+    if (fits) {
+        const QRect outer =
+            place.marginsAdded(QMargins(AssumedFrameWidth / 2, AssumedFrameHeight - AssumedFrameWidth / 2,
+                                        AssumedFrameWidth / 2, AssumedFrameWidth / 2));
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        fits = std::any_of(screens.begin(), screens.end(),
+                           [&](const QScreen *screen) { return screen->availableGeometry().contains(outer); });
+    }
     if (fits)
-        window->setGeometry(*place);
-    return fits;
+        window->setGeometry(place);
+    else if (stored->maximized)
+        PlaceOnScreen(window);
+    if (stored->maximized)
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    return fits || stored->maximized;
 }
 
 class PlaceSaver : public QObject {
@@ -138,12 +157,13 @@ protected:
     {
         if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched == parent()) {
             auto *window = static_cast<QWidget *>(watched);
-            const QRect place =
-                window->isMaximized() || window->isFullScreen() ? window->normalGeometry() : window->geometry();
+            const bool maximized = window->isMaximized() || window->isFullScreen();
+            const QRect place = maximized ? window->normalGeometry() : window->geometry();
             if (place.isValid())
                 Settings::Save(
                     GeometrySection, placeKey(window),
-                    QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()));
+                    QStringLiteral("%1,%2,%3,%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()) +
+                        (maximized ? QStringLiteral(",maximized") : QString()));
         }
         return false;
     }

@@ -98,6 +98,37 @@ TEST(WidgetUtil, APlaceThatDoesNotFitWhollyOnAScreenOpensCentred)
     }
 }
 
+// A window left maximised opens maximised, keeping the place it had before for when it is
+// restored; so does one whose place no longer fits.
+TEST(WidgetUtil, AWindowLeftMaximisedOpensMaximised)
+{
+    test::TestEnvironment env;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect normal(area.x() + 60, area.y() + 70, 320, 210);
+    {
+        QWidget window;
+        window.resize(300, 200);
+        RememberPlace(&window, QStringLiteral("Sample"), false);
+        window.show();
+        window.setGeometry(normal);
+        window.setWindowState(Qt::WindowMaximized);
+        window.close();
+    }
+    EXPECT_EQ(Settings::Get(GeometrySection, QStringLiteral("SampleNormal")),
+              QStringLiteral("%1,%2,320,210,maximized").arg(normal.x()).arg(normal.y()));
+    for (const QString &stored : {Settings::Get(GeometrySection, QStringLiteral("SampleNormal")),
+                                  QStringLiteral("%1,70,300,200,maximized").arg(area.right() + 500)}) {
+        Settings::Save(GeometrySection, QStringLiteral("SampleNormal"), stored);
+        QWidget window;
+        window.resize(300, 200);
+        RememberPlace(&window, QStringLiteral("Sample"), false);
+        window.show();
+        EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMaximized)) << stored.toStdString();
+        window.setWindowState(Qt::WindowNoState);
+        EXPECT_TRUE(area.contains(window.geometry())) << stored.toStdString();
+    }
+}
+
 TEST(WidgetUtil, SelectAllTextSelectsEverything)
 {
     QLineEdit box("1010 : Cash in Bank");
