@@ -49,7 +49,10 @@ void printHelp()
 
 void printCommandHelp(const CliCommand &command)
 {
-    Out(QStringLiteral("Usage: tarvo-cli ") + command.usage);
+    // A command with more than one form gives each its own line, each a whole command.
+    const QStringList forms = command.usage.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < forms.size(); ++i)
+        Out((i == 0 ? QStringLiteral("Usage: tarvo-cli ") : QStringLiteral("       tarvo-cli ")) + forms[i].trimmed());
     Out(QString());
     Out(command.summary.left(1).toUpper() + command.summary.mid(1) + QLatin1Char('.'));
 }
