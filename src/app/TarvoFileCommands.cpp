@@ -13,7 +13,6 @@
 #include "shell/Settings.h"
 #include "shell/UserInterface.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -45,17 +44,18 @@ void Tarvo::BackupCommand()
         return;
     QString outcome;
     {
-        BusyCursor busy;
-        QCoreApplication::processEvents();
+        ProgressScope progress(QStringLiteral("Back Up Ledger"), true);
         WithLedgerReleased(
             [&](const QString &path) {
                 try {
-                    BackUpLedger(path, LedgerPassword(), target.absoluteFilePath());
+                    BackUpLedger(path, LedgerPassword(), target.absoluteFilePath(), progress.progress());
                     outcome = BackupCompleteText;
                 } catch (const DbError &e) {
                     outcome = BackupFailureText(e);
                 } catch (const Refusal &refusal) {
                     outcome = refusal.text();
+                } catch (const OperationCancelled &) {
+                    outcome = BackupCancelledText;
                 }
             },
             AfterWork::StayDetached);
@@ -73,16 +73,18 @@ void Tarvo::CompactCommand()
     QString failure;
     bool done = false;
     {
-        BusyCursor busy;
+        ProgressScope progress(QStringLiteral("Compact Ledger"), true);
         WithLedgerReleased(
             [&](const QString &path) {
                 try {
-                    CompactLedger(path, LedgerPassword());
+                    CompactLedger(path, LedgerPassword(), progress.progress());
                     done = true;
                 } catch (const DbError &e) {
                     failure = CompactFailureText(e);
                 } catch (const Refusal &refusal) {
                     failure = refusal.text();
+                } catch (const OperationCancelled &) {
+                    failure = CompactCancelledText;
                 }
             },
             AfterWork::StayDetached);

@@ -3,6 +3,7 @@
 
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/MonthTotals.h"
 #include "ledger/Refusal.h"
 #include "shell/Currency.h"
@@ -63,19 +64,25 @@ void checkBooks(Database &db, IntegrityReport &report)
 
 } // namespace
 
-IntegrityReport CheckLedgerIntegrity(Database &db)
+IntegrityReport CheckLedgerIntegrity(Database &db, const Progress &progress)
 {
     IntegrityReport report;
-    try {
-        checkEngine(db, report);
-        // Sums over a file the engine finds damaged would only repeat the damage.
-        if (report.engine.isEmpty())
-            checkBooks(db, report);
-    } catch (const DbError &e) {
-        if (!isDamage(e))
-            throw;
-        report.engine << QStringLiteral("the file could not be read (%1)").arg(e.numbered());
-    }
+    WithEngineTicks(db, progress, [&] {
+        try {
+            Checkpoint(progress, "file", 0, QStringLiteral("Checking the file"));
+            checkEngine(db, report);
+            // Sums over a file the engine finds damaged would only repeat the damage.
+            if (report.engine.isEmpty()) {
+                Checkpoint(progress, "sums", 75, QStringLiteral("Checking the sums"));
+                checkBooks(db, report);
+            }
+        } catch (const DbError &e) {
+            if (!isDamage(e))
+                throw;
+            report.engine << QStringLiteral("the file could not be read (%1)").arg(e.numbered());
+        }
+    });
+    Report(progress, "checked", 100, QStringLiteral("Checked"));
     return report;
 }
 
@@ -107,9 +114,9 @@ QStringList IntegrityReport::text(int listed) const
     return out;
 }
 
-void RequireSoundLedger(Database &db, const QString &what)
+void RequireSoundLedger(Database &db, const QString &what, const Progress &progress)
 {
-    const IntegrityReport report = CheckLedgerIntegrity(db);
+    const IntegrityReport report = CheckLedgerIntegrity(db, progress);
     if (report.sound())
         return;
     throw Refusal(QStringLiteral("The ledger is damaged. %1\n").arg(what) + report.text(20).join(QLatin1Char('\n')));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/Progress.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -29,11 +31,12 @@ struct IntegrityReport {
 };
 
 // Reads the whole file; changes nothing. Damage met while reading is a finding, not an error;
-// other engine errors (the file in use, ...) throw DbError.
-IntegrityReport CheckLedgerIntegrity(Database &db);
+// other engine errors (the file in use, ...) throw DbError. Can be stopped anywhere
+// (OperationCancelled).
+IntegrityReport CheckLedgerIntegrity(Database &db, const Progress &progress = {});
 
 // Throws Refusal, naming what was found, when the ledger is not sound; what is the command's
 // outcome that did not happen ("It was not backed up.").
-void RequireSoundLedger(Database &db, const QString &what);
+void RequireSoundLedger(Database &db, const QString &what, const Progress &progress = {});
 
 } // namespace tarvo

@@ -5,6 +5,7 @@
 #include "fileutil/Integrity.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/IO.h"
 #include "ledger/Password.h"
 #include "ledger/Refusal.h"
@@ -147,18 +148,21 @@ QString DefaultBackupTarget(const QString &backPath, const QString &ledgerPath)
     return WithFinalSeparator(backPath.trimmed()) + FileNamePart(ledgerPath.trimmed());
 }
 
-void BackUpLedger(const QString &path, const QString &password, const QString &target)
+void BackUpLedger(const QString &path, const QString &password, const QString &target, const Progress &progress)
 {
     auto db = Database::open(path, password);
     const QString to = QFileInfo(target).absoluteFilePath();
     if (sameFile(to, db->path()))
         throw Refusal(QStringLiteral("A ledger can't be backed up onto itself."));
-    RequireSoundLedger(*db, QStringLiteral("It was not backed up."));
+    RequireSoundLedger(*db, QStringLiteral("It was not backed up."), PartOf(progress, 0, 45));
     const std::int64_t lines = db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Transactions")).toInt64();
     const QString temp = ClaimPath(to + QStringLiteral(".partial"));
     try {
-        CopyHeldFile(*db, temp);
-        verifyCopy(*db, temp, db->encrypted() ? password : QString(), lines);
+        Report(progress, "copy", 45, QStringLiteral("Copying to ") + to);
+        CopyHeldFile(*db, temp, PartOf(progress, 45, 85));
+        Checkpoint(progress, "verify", 85, QStringLiteral("Checking the copy"));
+        WithEngineTicks(*db, progress, [&] { verifyCopy(*db, temp, db->encrypted() ? password : QString(), lines); });
+        Checkpoint(progress, "rename", 100, QStringLiteral("Putting the backup in place"));
         TestHold("backup-rename");
         // The copy keeps the ledger's permissions: it holds the same books.
         if (::rename(native(temp).constData(), native(to).constData()) != 0)
@@ -175,20 +179,23 @@ QString PreviousFilePath(const QString &ledgerPath)
     return ledgerPath.chopped(std::min<qsizetype>(3, ledgerPath.size())) + QStringLiteral("BAK");
 }
 
-QString CompactLedger(const QString &path, const QString &password)
+QString CompactLedger(const QString &path, const QString &password, const Progress &progress)
 {
     auto db = Database::open(path, password);
     if (db->holders() > 1)
         throw DbError(SQLITE_BUSY, path + QStringLiteral(" is in use"), ErrorKind::LockedOrReadOnly);
-    RequireSoundLedger(*db, QStringLiteral("It was not compacted."));
+    RequireSoundLedger(*db, QStringLiteral("It was not compacted."), PartOf(progress, 0, 40));
     const QString ledger = db->path();
     const QString key = db->encrypted() ? password : QString();
     const std::int64_t lines = db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Transactions")).toInt64();
     const QFileInfo info(ledger);
     // Nameless until whole: a compaction stopped part way leaves nothing behind.
     UnnamedFile copy(info.absolutePath(), info.absolutePath() + QStringLiteral("/Tarvo.compact"));
-    db->exportTo(copy.openPath(), key);
-    verifyCopy(*db, copy.openPath(), key, lines);
+    Checkpoint(progress, "export", 40, QStringLiteral("Writing the compacted ledger"));
+    WithEngineTicks(*db, progress, [&] { db->exportTo(copy.openPath(), key); });
+    Checkpoint(progress, "verify", 85, QStringLiteral("Checking the compacted ledger"));
+    WithEngineTicks(*db, progress, [&] { verifyCopy(*db, copy.openPath(), key, lines); });
+    Checkpoint(progress, "replace", 95, QStringLiteral("Putting the compacted ledger in place"));
     TestHold("compact-copied");
     // The old file's second name first: the compacted copy has a name only for the moment
     // before it takes the ledger's.

@@ -4,6 +4,7 @@
 #include "interchange/Csv.h"
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/RecordSet.h"
 #include "ledger/SqlValue.h"
 #include "shell/Currency.h"
@@ -366,12 +367,17 @@ QHash<int, QString> JournalAccountNames(Database &db)
     return names;
 }
 
-ExportSummary ExportBooks(Database &db, const ExportOptions &options, QIODevice &out)
+ExportSummary ExportBooks(Database &db, const ExportOptions &options, QIODevice &out, const Progress &progress)
 {
     Sink sink(out);
-    const ExportSummary summary =
-        options.Format == ExportFormat::Ledger ? exportLedger(db, options, sink) : exportCsv(db, options, sink);
+    ExportSummary summary;
+    Report(progress, "export", -1, QStringLiteral("Writing the lines"));
+    WithEngineTicks(db, progress, [&] {
+        summary =
+            options.Format == ExportFormat::Ledger ? exportLedger(db, options, sink) : exportCsv(db, options, sink);
+    });
     sink.flush();
+    Report(progress, "done", 100, QStringLiteral("%1 lines written").arg(summary.Lines));
     return summary;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/Progress.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -39,8 +41,9 @@ QHash<int, QString> JournalAccountNames(Database &db);
 // voucher with a debit positive (the stored sign turned round), amounts exactly as stored,
 // and the lines a closing brought forward (which balance only together) as one opening
 // transaction dated on the latest of them. Throws DbError, or std::runtime_error when the
-// device does not take the text.
-ExportSummary ExportBooks(Database &db, const ExportOptions &options, QIODevice &out);
+// device does not take the text. Can be stopped anywhere (OperationCancelled); what was
+// written so far is the caller's to throw away.
+ExportSummary ExportBooks(Database &db, const ExportOptions &options, QIODevice &out, const Progress &progress = {});
 
 // The CSV file's header, which the voucher import reads back.
 inline constexpr const char *CsvHeader[] = {"voucher",      "date",  "folio",  "description", "account number",

@@ -238,14 +238,23 @@ QString sumText(Currency amount)
 
 } // namespace
 
-ImportSummary ImportVouchers(const std::shared_ptr<Database> &db, const QString &text, bool dryRun)
+ImportSummary ImportVouchers(const std::shared_ptr<Database> &db, const QString &text, bool dryRun,
+                             const Progress &progress)
 {
     Journal journal(db);
+    Report(progress, "read", 0, QStringLiteral("Reading the file"));
     const std::vector<ImportVoucher> vouchers = Reader(*db, journal.Control()).read(text);
 
     ImportSummary summary;
     TransactionGuard guard(*db);
+    const auto total = static_cast<std::int64_t>(vouchers.size());
     for (const ImportVoucher &v : vouchers) {
+        // A figure every hundred vouchers; between them only a chance to stop.
+        if (summary.Vouchers % 100 == 0)
+            Checkpoint(progress, "post", static_cast<int>(summary.Vouchers * 100 / total),
+                       QStringLiteral("Posting voucher %1 of %2").arg(summary.Vouchers + 1).arg(total));
+        else
+            Tick(progress, true);
         const ImportRow &first = v.Rows.front();
         std::vector<VoucherLine> lines;
         Currency debits, credits;
@@ -290,6 +299,7 @@ ImportSummary ImportVouchers(const std::shared_ptr<Database> &db, const QString 
         ++summary.Vouchers;
         summary.Lines += static_cast<int>(v.Rows.size());
     }
+    Checkpoint(progress, "commit", 100, dryRun ? QStringLiteral("Checked") : QStringLiteral("Saving"));
     if (!dryRun)
         guard.commit();
     return summary;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/Progress.h"
+
 #include <QString>
 #include <memory>
 #include <stdexcept>
@@ -38,7 +40,9 @@ struct ImportSummary {
 // that does not balance, an account a line can't take, a bad date or amount, an amount finer
 // than a cent, a text too long or with control characters, a row brought forward by a
 // closing) throws ImportRefused naming it, with nothing written. With dryRun everything is
-// checked and nothing kept. DbError passes through.
-ImportSummary ImportVouchers(const std::shared_ptr<Database> &db, const QString &text, bool dryRun);
+// checked and nothing kept. DbError passes through. Can be stopped between vouchers
+// (OperationCancelled), with nothing written.
+ImportSummary ImportVouchers(const std::shared_ptr<Database> &db, const QString &text, bool dryRun,
+                             const Progress &progress = {});
 
 } // namespace tarvo

@@ -3,6 +3,7 @@
 
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/MonthTotals.h"
 #include "ledger/Password.h"
 #include "ledger/Refusal.h"
@@ -431,12 +432,18 @@ RepairReport RepairLedgerFile(const QString &path, const QString &password)
     const QString temp = ClaimPath(path + QStringLiteral(".repair"));
     QString kept;
     repairProbes = 0;
+    ProgressScope scope(QStringLiteral("Repairing the ledger"), false);
+    const Progress progress = scope.progress();
     try {
         std::int64_t controlRows = 0;
         {
             auto target = Database::create(temp, source->encrypted() ? password : QString());
+            EngineTicks sourceTicks(*source, progress);
             TransactionGuard guard(*target);
+            int done = 0;
             for (const auto &[name, sql] : tables) {
+                Report(progress, "salvage", 90 * done++ / int(tables.size()),
+                       QStringLiteral("Reading what is left of %1").arg(name));
                 try {
                     target->exec(sql);
                 } catch (const DbError &) {
@@ -447,6 +454,7 @@ RepairReport RepairLedgerFile(const QString &path, const QString &password)
                 if (name.compare(QStringLiteral("Control"), Qt::CaseInsensitive) == 0)
                     controlRows = rows;
             }
+            Report(progress, "index", 90, QStringLiteral("Building the indexes"));
             for (const auto &[name, sql] : indexes) {
                 try {
                     target->exec(sql);
@@ -459,6 +467,7 @@ RepairReport RepairLedgerFile(const QString &path, const QString &password)
                 describeLines(*target, report);
             guard.commit();
         }
+        Report(progress, "save", 95, QStringLiteral("Saving the repaired ledger"));
         source.reset();
         if (controlRows == 0) {
             RemoveFileIfExists(temp);

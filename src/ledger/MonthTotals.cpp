@@ -3,6 +3,7 @@
 
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/SqlValue.h"
 
 #include <iterator>
@@ -82,6 +83,10 @@ bool Ensure(Database &db)
     try {
         ok = present(db);
         if (!ok && !db.readOnly() && db.hasTable(QStringLiteral("Transactions"))) {
+            // Every line is read once: long on a large ledger from before the totals.
+            ProgressScope scope(QStringLiteral("Opening the ledger"), false);
+            scope.step("totals", -1, QStringLiteral("Counting the month totals"));
+            EngineTicks ticks(db, scope.progress());
             TransactionGuard guard(db);
             for (const char *trigger : Triggers)
                 db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(trigger));

@@ -162,7 +162,7 @@ void CopyFileSynced(const QString &from, const QString &to)
     finishCopy(out, to, from);
 }
 
-void CopyHeldFile(Database &db, const QString &to)
+void CopyHeldFile(Database &db, const QString &to, const Progress &progress)
 {
     sqlite3_file *file = nullptr;
     if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
@@ -185,6 +185,8 @@ void CopyHeldFile(Database &db, const QString &to)
         if (rc != SQLITE_OK)
             throw DbError(rc, db.path() + QStringLiteral(" could not be read"), DbError::kindOf(rc, 0));
         writeAll(out.get(), buffer.constData(), static_cast<std::size_t>(n), to);
+        if (progress)
+            progress({"copy", static_cast<int>((offset + n) * 100 / size), QString(), true});
     }
     finishCopy(out, to, db.path());
 }

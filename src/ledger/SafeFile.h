@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/Progress.h"
+
 #include <QString>
 
 namespace tarvo {
@@ -19,8 +21,9 @@ void CopyFileSynced(const QString &from, const QString &to);
 // Copies the main file of an open connection byte for byte into to, a file this command
 // made (ClaimPath), through the connection's own file handle: the connection keeps its lock
 // throughout, so no other program can change or take the file meanwhile. Nothing may be
-// half-written on the connection (no transaction open).
-void CopyHeldFile(Database &db, const QString &to);
+// half-written on the connection (no transaction open). Tells progress in percent of the
+// bytes, and may be stopped between blocks (the part copied stays for the caller to remove).
+void CopyHeldFile(Database &db, const QString &to, const Progress &progress = {});
 // Renames from over to in one step and syncs the folder; from takes to's permissions first,
 // so a replaced ledger is no more readable than it was.
 void ReplaceFile(const QString &from, const QString &to);

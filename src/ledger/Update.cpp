@@ -4,6 +4,7 @@
 #include "ledger/Cursor.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/IO.h"
 #include "ledger/MonthTotals.h"
 #include "ledger/Password.h"
@@ -14,6 +15,7 @@
 #include "shell/TextUtil.h"
 
 #include <QRegularExpression>
+#include <optional>
 #include <sqlite3.h>
 
 namespace tarvo {
@@ -123,9 +125,11 @@ void markBroughtForward(Database &db, const QString &path, QStringList &made)
 // and Lookup from today's schema. The ledger is copied to NAME.bak as it was and the finished
 // file renamed over it. Nothing can reach the ledger between the copy and the rename, and
 // only files made here are removed when a step fails.
-void rebuild(std::shared_ptr<Database> db, const QString &path)
+void rebuild(std::shared_ptr<Database> db, const QString &path, const Progress &progress)
 {
     requireSoleHolder(db);
+    // Gone before the connection it watches.
+    EngineTicks ticks(*db, progress);
     QString folder;
     FileNamePart(path, &folder);
     const QString key = db->encrypted() ? LedgerPassword() : QString();
@@ -163,6 +167,7 @@ void rebuild(std::shared_ptr<Database> db, const QString &path)
         db->detach(QStringLiteral("rebuilt"));
         {
             auto rebuilt = Database::open(temp, key);
+            EngineTicks rebuiltTicks(*rebuilt, progress);
             made << JournalOf(temp);
             markBroughtForward(*rebuilt, path, made);
             MonthTotals::Ensure(*rebuilt);
@@ -197,11 +202,19 @@ bool keepsYesNo(const QString &tableSql, const QString &column)
 void upgrade(std::shared_ptr<Database> db, const QString &path)
 {
     const int version = storedVersion(*db);
+    // A ledger already of this version only has its Yes/No values looked at: no window for that.
+    std::optional<ProgressScope> scope;
+    if (version != Schema::CurrentVersion) {
+        scope.emplace(QStringLiteral("Upgrading the ledger"), false);
+        scope->step("upgrade", -1, QStringLiteral("Bringing %1 up to date").arg(FileNamePart(path)));
+    }
+    const Progress progress = scope ? scope->progress() : Progress();
     if (version == 2 || version == 3) {
         // Every later step is done on the rebuilt file before it takes the ledger's place.
-        rebuild(std::move(db), path);
+        rebuild(std::move(db), path, progress);
         return;
     }
+    EngineTicks ticks(*db, progress);
     if (version == 4) {
         QStringList made;
         try {

@@ -6,7 +6,7 @@
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
 #include "ledger/Password.h"
-#include "periodend/ProgressWindow.h"
+#include "shell/Progress.h"
 #include "shell/Settings.h"
 #include "shell/UserInterface.h"
 #include "shell/WidgetUtil.h"
@@ -119,11 +119,13 @@ void CloseFY::on_OKButton_clicked()
     if (!ConfirmClosing(Ledger, key, Plan, target))
         return;
     try {
-        BusyCursor busy;
-        ProgressWindow window(this, windowTitle());
-        Closed = CloseYear(Ledger, key, Plan, target, window.progress()).Path;
+        ProgressScope progress(windowTitle(), true);
+        Closed = CloseYear(Ledger, key, Plan, target, progress.progress()).Path;
     } catch (const DbError &error) {
         MessageBox(MessageIcon::Critical, AppTitle, ClosingFailureText(error));
+        return;
+    } catch (const OperationCancelled &) {
+        Inform(QStringLiteral("The fiscal year was not closed. Nothing was changed."));
         return;
     }
     accept();

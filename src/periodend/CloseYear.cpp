@@ -5,6 +5,7 @@
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/MonthTotals.h"
 #include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
@@ -267,8 +268,8 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
     Report(progress, "copy", 5, QStringLiteral("Copying fiscal year %1 to %2").arg(year, QFileInfo(target).fileName()));
     std::pair<std::int64_t, std::int64_t> copied;
     try {
-        copied = buildClosedYearFile(db, building, key, plan);
-        Report(progress, "built", 50, QStringLiteral("Copying fiscal year %1 to %2").arg(year, target));
+        WithEngineTicks(*db, progress, [&] { copied = buildClosedYearFile(db, building, key, plan); });
+        Checkpoint(progress, "built", 50, QStringLiteral("Copying fiscal year %1 to %2").arg(year, target));
         RenameNoReplace(building, target);
     } catch (...) {
         removeQuietly(building);
@@ -280,6 +281,8 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
     const SqlValue nextYear(plan.NextYearStart);
     bool committed = false;
     try {
+        // Painting only: the balance forward is stopped, if at all, just before it is saved.
+        EngineTicks ticks(*db, progress);
         db->attach(target, Closed, key);
         TransactionGuard guard(*db);
         // The file holds exactly the lines about to leave the ledger.
@@ -356,7 +359,7 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
         bulk.finish(plan.CloseDate);
 
         prepared(*db, QStringLiteral("UPDATE closed.Control SET Magic = ?1"), {Schema::Magic}).run();
-        Report(progress, "commit", 95, QStringLiteral("Saving"));
+        Checkpoint(progress, "commit", 95, QStringLiteral("Saving"));
         guard.commit();
         committed = true;
     } catch (...) {

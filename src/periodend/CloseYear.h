@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "periodend/Progress.h"
+#include "shell/Progress.h"
 
 #include <QDate>
 #include <QString>

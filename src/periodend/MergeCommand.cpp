@@ -3,8 +3,8 @@
 
 #include "ledger/DbError.h"
 #include "periodend/MergeLedger.h"
-#include "periodend/ProgressWindow.h"
 #include "shell/FileDialogs.h"
+#include "shell/Progress.h"
 #include "shell/UserInterface.h"
 
 namespace tarvo {
@@ -19,7 +19,7 @@ bool MergeDatabaseFile(QWidget *parent, const std::shared_ptr<Database> &ledger)
     return !path.isEmpty() && MergeChosenFile(parent, ledger, path);
 }
 
-bool MergeChosenFile(QWidget *parent, const std::shared_ptr<Database> &ledger, const QString &path)
+bool MergeChosenFile(QWidget *, const std::shared_ptr<Database> &ledger, const QString &path)
 {
     if (!CanMergeInto(ledger)) {
         Inform(NothingToMergeIntoText);
@@ -29,11 +29,13 @@ bool MergeChosenFile(QWidget *parent, const std::shared_ptr<Database> &ledger, c
     if (!password)
         return false;
     try {
-        BusyCursor busy;
-        ProgressWindow window(parent, QStringLiteral("Merge Database File"));
-        return MergeLedger(ledger, path, *password, window.progress()).Outcome == MergeOutcome::Merged;
+        ProgressScope progress(QStringLiteral("Merge Database File"), true);
+        return MergeLedger(ledger, path, *password, progress.progress()).Outcome == MergeOutcome::Merged;
     } catch (const DbError &error) {
         MessageBox(MessageIcon::None, AppTitle, MergeFailureText(error));
+        return false;
+    } catch (const OperationCancelled &) {
+        Inform(QStringLiteral("The file was not merged. Nothing was changed."));
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "ledger/ControlCore.h"
 #include "ledger/Database.h"
 #include "ledger/DbError.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/IO.h"
 #include "ledger/MonthTotals.h"
 #include "ledger/RecordSet.h"
@@ -226,7 +227,9 @@ MergeResult MergeLedger(const std::shared_ptr<Database> &db, const QString &path
             db->detach(Earlier);
             return result;
         }
-        Report(progress, "copy", 20, QStringLiteral("Merging the lines of ") + QFileInfo(path).fileName());
+        Checkpoint(progress, "copy", 20, QStringLiteral("Merging the lines of ") + QFileInfo(path).fileName());
+        // Painting only: the merge is stopped, if at all, just before it is saved.
+        EngineTicks ticks(*db, progress);
         TransactionGuard guard(*db, TransactionGuard::Begin::Deferred);
         MonthTotals::BulkChange bulk(*db);
 
@@ -282,7 +285,7 @@ MergeResult MergeLedger(const std::shared_ptr<Database> &db, const QString &path
         result.Added = sqlite3_changes(db->handle());
 
         bulk.finish(DateFromText(run->date.toText()));
-        Report(progress, "commit", 95, QStringLiteral("Saving"));
+        Checkpoint(progress, "commit", 95, QStringLiteral("Saving"));
         guard.commit();
         result.Outcome = MergeOutcome::Merged;
     } catch (...) {

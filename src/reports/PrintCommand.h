@@ -4,28 +4,13 @@
 #include "reports/PrintJob.h"
 #include "reports/ReportRunner.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class QProgressDialog;
 class QWidget;
 
 namespace tarvo {
-
-// Progress of a long report: the busy pointer at once, a progress dialog with Cancel once
-// the report has taken more than a second; window events are let through as it goes.
-class PrintProgress : public ReportProgress {
-public:
-    PrintProgress(QWidget *parent, const QString &title);
-    ~PrintProgress() override;
-    bool Update(long long done, long long total) override;
-
-private:
-    std::unique_ptr<QProgressDialog> dialog_;
-    QElapsedTimer sinceUpdate_;
-};
 
 // Prints one document on the chosen printer as a command of a window: the print font
 // check, the surface (the PDF entry asks for a file name), the busy pointer and progress,

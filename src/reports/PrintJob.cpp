@@ -137,6 +137,22 @@ void PrintJob::Abort()
     surface_.AbortDoc();
 }
 
+bool ReportProgressTo::Update(long long done, long long total)
+{
+    try {
+        const int percent = total > 0 ? static_cast<int>(std::min<long long>(100, done * 100 / total)) : -1;
+        if (percent != shown_) {
+            shown_ = percent;
+            Checkpoint(progress_, "report", percent, QString());
+        } else {
+            Tick(progress_, true);
+        }
+    } catch (const OperationCancelled &) {
+        return false;
+    }
+    return true;
+}
+
 void PrintJob::Progress(long long done, long long total)
 {
     if (progress_ && !progress_->Update(done, total))

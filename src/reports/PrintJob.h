@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/PrintSettings.h"
+#include "shell/Progress.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,6 +29,18 @@ public:
     virtual ~ReportProgress() = default;
     // total: the number of records the report will read, or -1 when not known.
     virtual bool Update(long long done, long long total) = 0;
+};
+
+// A report's progress told to a long operation's Progress, in percent of the records; a
+// request to stop there cancels the report.
+class ReportProgressTo : public ReportProgress {
+public:
+    explicit ReportProgressTo(Progress progress) : progress_(std::move(progress)) {}
+    bool Update(long long done, long long total) override;
+
+private:
+    Progress progress_;
+    int shown_ = -2;
 };
 
 // One print job on a surface: the page counter, the moment the job began (every page

@@ -2,6 +2,7 @@
 #include "shell/QtUserInterface.h"
 
 #include "shell/Fatal.h"
+#include "shell/ProgressWindow.h"
 #include "shell/Warning.h"
 
 #include <QApplication>
@@ -153,6 +154,14 @@ void QtUserInterface::setBusy(bool busy)
         if (--busyDepth_ == 0)
             QApplication::restoreOverrideCursor();
     }
+}
+
+std::unique_ptr<ProgressDisplay> QtUserInterface::beginProgress(const QString &title, bool cancellable)
+{
+    // Work done before the program's windows exist (the command line) shows nothing.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    return std::make_unique<ProgressWindow>(title, cancellable, autoAnswer_);
 }
 
 } // namespace tarvo

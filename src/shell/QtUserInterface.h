@@ -24,6 +24,7 @@ public:
                                     bool masked) override;
     [[noreturn]] void fatal(int code, const QString &text) override;
     void setBusy(bool busy) override;
+    std::unique_ptr<ProgressDisplay> beginProgress(const QString &title, bool cancellable) override;
 
     static constexpr int FatalExitStatus = 70;
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/TerminalUserInterface.h"
 
+#include "shell/Progress.h"
+
+#include <QElapsedTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +17,15 @@ namespace tarvo {
 
 namespace {
 
+// Whether a progress line stands unfinished on the terminal: a message clears it first.
+bool lineOnScreen = false;
+
 void writeErr(const QString &text)
 {
+    if (lineOnScreen) {
+        std::fputs("\r\033[K", stderr);
+        lineOnScreen = false;
+    }
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     std::fputc('\n', stderr);
@@ -44,7 +54,61 @@ void restoreEchoAndEnd(int signal)
     std::raise(signal);
 }
 
+// Redrawn at most ten times a second, and only when the line would change. The line is
+// ended when the work ends, so what the command says next starts on its own line.
+class TerminalProgress : public ProgressDisplay {
+public:
+    explicit TerminalProgress(const QString &title) : title_(title) { sinceDrawn_.start(); }
+    ~TerminalProgress() override
+    {
+        if (!line_.isEmpty()) {
+            draw();
+            std::fputc('\n', stderr);
+            std::fflush(stderr);
+        }
+        lineOnScreen = false;
+    }
+
+    void show(const ProgressStep &step) override
+    {
+        QString line = title_;
+        if (!step.text.isEmpty() && step.text != title_)
+            line += QStringLiteral(": ") + step.text;
+        if (step.percent >= 0)
+            line += QStringLiteral(" (%1%)").arg(step.percent);
+        const QByteArray bytes = line.toUtf8();
+        if (bytes == line_ && lineOnScreen)
+            return;
+        line_ = bytes;
+        if (!lineOnScreen || sinceDrawn_.elapsed() >= 100)
+            draw();
+    }
+
+    bool poll() override { return false; }
+
+private:
+    void draw()
+    {
+        sinceDrawn_.restart();
+        lineOnScreen = true;
+        std::fputs("\r\033[K", stderr);
+        std::fputs(line_.constData(), stderr);
+        std::fflush(stderr);
+    }
+
+    QString title_;
+    QByteArray line_;
+    QElapsedTimer sinceDrawn_;
+};
+
 } // namespace
+
+std::unique_ptr<ProgressDisplay> TerminalUserInterface::beginProgress(const QString &title, bool)
+{
+    if (!isatty(STDERR_FILENO))
+        return nullptr;
+    return std::make_unique<TerminalProgress>(title);
+}
 
 Answer TerminalUserInterface::messageBox(MessageIcon, const QString &caption, const QString &text,
                                          MessageButtons buttons)

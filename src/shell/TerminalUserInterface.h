@@ -17,6 +17,8 @@ public:
     std::optional<QString> inputBox(const QString &title, const QString &prompt, const QString &defaultText,
                                     bool masked) override;
     [[noreturn]] void fatal(int code, const QString &text) override;
+    // One line on the terminal, written over as the work goes on; nothing when stderr is not one.
+    std::unique_ptr<ProgressDisplay> beginProgress(const QString &title, bool cancellable) override;
 
     // Exit status of a fatal exit.
     static constexpr int FatalExitStatus = 70;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/UserInterface.h"
 
+#include "shell/Progress.h"
 #include "shell/TerminalUserInterface.h"
 
 #include <cstdlib>
@@ -17,6 +18,11 @@ UserInterface &CurrentUserInterface()
         return *installed;
     static TerminalUserInterface fallback;
     return fallback;
+}
+
+std::unique_ptr<ProgressDisplay> UserInterface::beginProgress(const QString &, bool)
+{
+    return nullptr;
 }
 
 void InstallUserInterface(UserInterface *ui)

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace tarvo {
+
+class ProgressDisplay;
 
 enum class MessageIcon { None, Information, Question, Exclamation, Critical };
 enum class MessageButtons { Ok, OkCancel, YesNo };
@@ -31,6 +34,8 @@ public:
     [[noreturn]] virtual void fatal(int code, const QString &text) = 0;
     // The busy (hourglass) pointer for long work; nested calls count.
     virtual void setBusy(bool busy) { (void)busy; }
+    // How a long operation's progress shows; nullptr shows nothing.
+    virtual std::unique_ptr<ProgressDisplay> beginProgress(const QString &title, bool cancellable);
 };
 
 // The interface in force; before any is installed, the terminal one.

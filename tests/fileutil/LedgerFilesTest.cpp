@@ -7,6 +7,7 @@
 #include "ledger/IO.h"
 #include "ledger/Password.h"
 #include "ledger/Refusal.h"
+#include "shell/Progress.h"
 #include "shell/Settings.h"
 #include "support/JournalFixture.h"
 #include "support/LedgerFixture.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace tarvo::test {
@@ -276,4 +278,72 @@ TEST_F(LedgerFiles, TheIntegrityCheckReportsADamagedFile)
     EXPECT_TRUE(report.unbalanced.empty());
 }
 
+} // namespace tarvo::test
+
+namespace tarvo::test {
+namespace {
+
+// Stopped at any of its steps, a backup leaves no file behind and a compaction leaves the
+// ledger as it was; let run, each shows its steps in order.
+TEST_F(LedgerFiles, StoppedBackupsAndCompactionsLeaveEverythingAsItWas)
+{
+    const QString target = env.file("SHOP.MDB");
+    const QByteArray before = FileBytes(ledger.path());
+    const QStringList filesBefore = files();
+    struct Case {
+        const char *operation;
+        const char *step;
+    };
+    for (const Case c : {Case{"backup", "file"}, Case{"backup", "sums"}, Case{"backup", "copy"},
+                         Case{"backup", "verify"}, Case{"backup", "rename"}, Case{"compact", "file"},
+                         Case{"compact", "export"}, Case{"compact", "verify"}, Case{"compact", "replace"}}) {
+        const bool backup = std::strcmp(c.operation, "backup") == 0;
+        ui.cancelAtStep(QString::fromLatin1(c.step));
+        ProgressScope scope(QString::fromLatin1(c.operation), true);
+        EXPECT_THROW(backup ? BackUpLedger(ledger.path(), QString(), target, scope.progress())
+                            : (void)CompactLedger(ledger.path(), QString(), scope.progress()),
+                     OperationCancelled)
+            << c.operation << " " << c.step;
+        EXPECT_EQ(FileBytes(ledger.path()), before) << c.operation << " " << c.step;
+        EXPECT_EQ(files(), filesBefore) << c.operation << " " << c.step;
+    }
+    ui.cancelAtStep(QString());
+    {
+        ProgressScope scope(QStringLiteral("backup"), true);
+        BackUpLedger(ledger.path(), QString(), target, scope.progress());
+    }
+    {
+        ProgressScope scope(QStringLiteral("compact"), true);
+        CompactLedger(ledger.path(), QString(), scope.progress());
+    }
+    const auto &shown = ui.progresses();
+    ASSERT_GE(shown.size(), 2u);
+    QStringList backupSteps = shown[shown.size() - 2].steps, compactSteps = shown.back().steps;
+    backupSteps.removeDuplicates();
+    compactSteps.removeDuplicates();
+    EXPECT_EQ(backupSteps, QStringList({"file", "sums", "checked", "copy", "verify", "rename"}));
+    EXPECT_EQ(compactSteps, QStringList({"file", "sums", "checked", "export", "verify", "replace"}));
+    EXPECT_EQ(lines(target), lines(ledger.path()));
+}
+
+// tarvo-cli draws its progress line on a terminal only: through a pipe stderr holds just
+// what the command says.
+TEST_F(LedgerFiles, TheCommandLineShowsProgressOnATerminalOnly)
+{
+    const RunResult piped = Cli({QStringLiteral("check"), ledger.path()});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.err, QString());
+    // script(1) gives the command a terminal and copies what it writes there.
+    const QString command =
+        QStringLiteral("'%1' check '%2'").arg(ProgramPath(QStringLiteral("tarvo-cli")), ledger.path());
+    const RunResult shown =
+        test::Run(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QString screen = shown.out.join(QLatin1Char('\n'));
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r\033[KChecking: Checking the file (0%)"))) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(QStringLiteral("Checking: Checked (100%)"))) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(QStringLiteral("The ledger is sound"))) << screen.toStdString();
+}
+
+} // namespace
 } // namespace tarvo::test

@@ -10,6 +10,7 @@
 #include "ledger/IO.h"
 #include "ledger/LookupCore.h"
 #include "sample/LedgerGenerator.h"
+#include "shell/Progress.h"
 #include "shell/TextUtil.h"
 
 #include <QBuffer>
@@ -191,6 +192,26 @@ TEST_F(ImportTest, ARoundTripKeepsEveryLine)
 
     const QString exported = exportCsv(*Database::open(original, QString()));
     const auto db = Database::open(copy, QString());
+    {
+        // Stopped, an export ends part way and an import keeps nothing.
+        ui.cancelAtStep(QStringLiteral("export"));
+        {
+            ProgressScope exporting(QStringLiteral("Exporting"), true);
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            EXPECT_THROW(ExportBooks(*Database::open(original, QString()), {ExportFormat::Csv, {}, {}}, buffer,
+                                     exporting.progress()),
+                         OperationCancelled);
+        }
+        const QByteArray before = FileBytes(copy);
+        ui.cancelAtStep(QStringLiteral("commit"));
+        ProgressScope importing(QStringLiteral("Importing"), true);
+        EXPECT_THROW(ImportVouchers(db, exported, false, importing.progress()), OperationCancelled);
+        EXPECT_EQ(FileBytes(copy), before);
+        EXPECT_GE(ui.progresses().back().steps.count(QStringLiteral("post")), 2)
+            << ui.progresses().back().steps.join(QLatin1Char(' ')).toStdString();
+        ui.cancelAtStep(QString());
+    }
     const ImportSummary summary = ImportVouchers(db, exported, false);
     EXPECT_EQ(summary.Lines, 1500);
     const QString again = exportCsv(*db);

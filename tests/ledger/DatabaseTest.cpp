@@ -2,6 +2,7 @@
 #include "ledger/Database.h"
 
 #include "ledger/DbError.h"
+#include "ledger/EngineProgress.h"
 #include "ledger/SafeFile.h"
 #include "support/LedgerFixture.h"
 
@@ -317,4 +318,40 @@ TEST(Database, RenameNoReplaceNeverOverwrites)
     RenameNoReplace(env.file("a"), env.file("c"));
     EXPECT_FALSE(QFile::exists(env.file("a")));
     EXPECT_EQ(test::FileBytes(env.file("c")), "a");
+}
+
+// Engine ticks come from inside one long statement; a request to stop there interrupts it,
+// the connection stays usable, and an inner watch hands the ticks back to the outer one.
+TEST(Database, EngineTicksComeFromInsideALongStatementAndCanStopIt)
+{
+    test::TestEnvironment env;
+    auto db = Database::create(env.file(QStringLiteral("t.db")));
+    const QString longQuery = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                                             "2000000) SELECT COUNT(*) FROM c");
+    int outerTicks = 0, innerTicks = 0;
+    const Progress outer = [&](const ProgressStep &step) { outerTicks += step.tick; };
+    const Progress inner = [&](const ProgressStep &step) { innerTicks += step.tick; };
+    {
+        EngineTicks watch(*db, outer);
+        {
+            EngineTicks nested(*db, inner);
+            EXPECT_EQ(db->queryValue(longQuery).toInt64(), 2000000);
+        }
+        EXPECT_GT(innerTicks, 10);
+        EXPECT_EQ(outerTicks, 0);
+        db->queryValue(longQuery);
+        EXPECT_GT(outerTicks, 10);
+    }
+    const int before = outerTicks;
+    db->queryValue(longQuery);
+    EXPECT_EQ(outerTicks, before);
+
+    int safeTicks = 0;
+    const Progress stopping = [&](const ProgressStep &step) {
+        if (step.safe && ++safeTicks == 5)
+            throw OperationCancelled();
+    };
+    EXPECT_THROW(WithEngineTicks(*db, stopping, [&] { db->queryValue(longQuery); }), OperationCancelled);
+    EXPECT_EQ(safeTicks, 5);
+    EXPECT_EQ(db->queryValue(QStringLiteral("SELECT 6 * 7")).toInt64(), 42);
 }

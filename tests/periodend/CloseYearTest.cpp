@@ -8,7 +8,9 @@
 #include "ledger/Password.h"
 #include "ledger/Schema.h"
 #include "shell/Clock.h"
+#include "shell/Progress.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <unistd.h>
@@ -304,6 +306,33 @@ TEST_F(CloseYearTest, AFailedCloseLeavesTheLedgerAndNoFile)
     EXPECT_EQ(MonthTotalsMismatch(*ledger()), QString());
     EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("BOOKS-2025.mdb"))));
     EXPECT_FALSE(QFileInfo::exists(env.file(QStringLiteral("BOOKS-2025.mdb.closing"))));
+}
+
+// Stopped at either step where it can stop, a close leaves the ledger and no file; let run,
+// it shows every step in order.
+TEST_F(CloseYearTest, AStoppedCloseLeavesTheLedgerAndNoFile)
+{
+    books();
+    const Books before = BooksOf(*ledger());
+    const auto db = ledger();
+    const ClosingPlan plan = PlanClosing(db);
+    const QString file = ProposedClosedYearPath(path, plan.Year);
+    for (const char *step : {"built", "commit"}) {
+        ui.cancelAtStep(QString::fromLatin1(step));
+        ProgressScope scope(QStringLiteral("Close Fiscal Year"), true);
+        EXPECT_THROW(CloseYear(db, QString(), plan, file, scope.progress()), OperationCancelled) << step;
+        EXPECT_EQ(BooksOf(*db), before) << step;
+        EXPECT_EQ(MonthTotalsMismatch(*db), QString()) << step;
+        EXPECT_EQ(QDir(env.path()).entryList({QStringLiteral("BOOKS-2025*")}, QDir::Files), QStringList()) << step;
+    }
+    ui.cancelAtStep(QString());
+    {
+        ProgressScope scope(QStringLiteral("Close Fiscal Year"), true);
+        EXPECT_EQ(CloseYear(db, QString(), plan, file, scope.progress()).Year, 2025);
+    }
+    QStringList steps = ui.progresses().back().steps;
+    steps.removeDuplicates();
+    EXPECT_EQ(steps, QStringList({"prepare", "copy", "built", "placed", "commit", "done"}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ledger/Password.h"
 #include "ledger/Schema.h"
 #include "ledger/TransactionCore.h"
+#include "shell/Progress.h"
 #include "support/LegacyLedger.h"
 
 #include <QFile>
@@ -284,6 +285,26 @@ TEST_F(MergeLedgerTest, ClosingAndMergingBesideOpenRecordObjects)
     EXPECT_EQ(transactions.SelectVoucher(1), 2);
     EXPECT_TRUE(accounts.MoveUp(false));
     EXPECT_EQ(control.NextVoucher(false), 1);
+}
+
+// Stopped before its lines come in or just before it is saved, a merge leaves the ledger as
+// the close left it, and the earlier file can be merged afterwards.
+TEST_F(MergeLedgerTest, AStoppedMergeLeavesTheLedgerAsItWas)
+{
+    books();
+    const Books original = BooksOf(*ledger());
+    close();
+    const Books closed = BooksOf(*ledger());
+    for (const char *step : {"copy", "commit"}) {
+        ui.cancelAtStep(QString::fromLatin1(step));
+        ProgressScope scope(QStringLiteral("Merge Database File"), true);
+        EXPECT_THROW(MergeLedger(ledger(), file2025(), QString(), scope.progress()), OperationCancelled) << step;
+        EXPECT_EQ(BooksOf(*ledger()), closed) << step;
+        EXPECT_EQ(MonthTotalsMismatch(*ledger()), QString()) << step;
+    }
+    ui.cancelAtStep(QString());
+    EXPECT_EQ(merge(file2025()).Outcome, MergeOutcome::Merged);
+    EXPECT_EQ(BooksOf(*ledger()), original);
 }
 
 } // namespace

@@ -39,6 +39,8 @@ int main(int argc, char **argv)
     try {
         auto db = Database::open(QString::fromLocal8Bit(argv[2]), key);
         const Progress progress = [stop](const ProgressStep &step) {
+            if (step.tick)
+                return;
             say("step ", step.name);
             if (std::strcmp(step.name, stop) == 0) {
                 say("waiting");

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/QtUserInterface.h"
 
+#include "shell/ProgressWindow.h"
 #include "support/ModalHelper.h"
 
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tarvo;
@@ -104,5 +108,51 @@ TEST(QtUserInterface, BusyPointerNests)
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_FALSE(QApplication::overrideCursor());
+    InstallUserInterface(nullptr);
+}
+
+// Work that ends within the delay shows no window; longer work shows its title and step,
+// Cancel where it may stop (pressing it stops the work at its next safe step), and neither
+// Escape nor closing takes the window away from work that can't stop.
+TEST(QtProgressWindow, ShowsAfterTheDelayWithCancelOnlyWhereTheWorkCanStop)
+{
+    QtUserInterface ui;
+    InstallUserInterface(&ui);
+    {
+        ProgressScope quick(QStringLiteral("Back Up Ledger"), true);
+        Checkpoint(quick.progress(), "copy", 50, QStringLiteral("Copying"));
+        EXPECT_EQ(ProgressWindow::Current(), nullptr);
+    }
+    ProgressWindow::SetDelay(0);
+    {
+        ProgressScope scope(QStringLiteral("Back Up Ledger"), true);
+        const Progress progress = scope.progress();
+        Checkpoint(progress, "copy", 40, QStringLiteral("Copying"));
+        auto *window = qobject_cast<QProgressDialog *>(ProgressWindow::Current());
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), "Back Up Ledger");
+        EXPECT_EQ(window->labelText(), "Copying");
+        EXPECT_EQ(window->value(), 40);
+        auto *cancel = window->findChild<QPushButton *>(QStringLiteral("Cancel"));
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        EXPECT_NO_THROW(Report(progress, "verify", 80, QStringLiteral("Checking the copy")));
+        EXPECT_THROW(Checkpoint(progress, "rename", 90, QString()), OperationCancelled);
+    }
+    EXPECT_EQ(ProgressWindow::Current(), nullptr);
+    {
+        ProgressScope scope(QStringLiteral("Upgrading the ledger"), false);
+        Report(scope.progress(), "upgrade", -1, QStringLiteral("Bringing Books.mdb up to date"));
+        auto *window = qobject_cast<QProgressDialog *>(ProgressWindow::Current());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("Cancel")), nullptr);
+        EXPECT_EQ(window->maximum(), 0) << "a busy bar when the share done is not known";
+        QTest::keyClick(window, Qt::Key_Escape);
+        window->close();
+        EXPECT_NO_THROW(Checkpoint(scope.progress(), "upgrade", -1, QString()));
+        EXPECT_TRUE(window->isVisible());
+    }
+    ProgressWindow::SetDelay(1000);
     InstallUserInterface(nullptr);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/UserInterface.h"
 
+#include "shell/Progress.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -58,3 +59,43 @@ INSTANTIATE_TEST_SUITE_P(Codes, FatalExits,
                                            FatalCase{TransactionNotFound, 16, "Couldn't find a transaction"},
                                            FatalCase{[](int code) { FatalError(code, "Couldn't open the new ledger"); },
                                                      101, "Couldn't open the new ledger"}));
+
+// What a long operation's steps come to: the outermost scope's display shows every step
+// (a step without text keeps the text before it), and a request to stop ends the work only
+// at a safe step of a scope that may stop.
+TEST(Progress, ScopesShowTheStepsAndStopOnlyWhereSafe)
+{
+    ScriptedUserInterface ui;
+    ui.cancelAtStep(QStringLiteral("two"));
+    {
+        ProgressScope outer(QStringLiteral("Merging"), true);
+        Report(outer.progress(), "one", 10, QStringLiteral("First"));
+        {
+            // Work inside that can't stop (the month totals of an opened file).
+            ProgressScope inner(QStringLiteral("Opening"), false);
+            Report(inner.progress(), "two", 50, QString());
+            EXPECT_NO_THROW(Checkpoint(inner.progress(), "three", 60, QStringLiteral("Third")));
+        }
+        EXPECT_TRUE(outer.cancelled());
+        EXPECT_THROW(Tick(outer.progress(), true), OperationCancelled);
+    }
+    ASSERT_EQ(ui.progresses().size(), 1u);
+    EXPECT_EQ(ui.progresses()[0].title, "Merging");
+    EXPECT_TRUE(ui.progresses()[0].cancellable);
+    EXPECT_EQ(ui.progresses()[0].steps, QStringList({"one", "two", "three"}));
+    EXPECT_EQ(ui.progresses()[0].texts, QStringList({"First", "First", "Third"}));
+
+    ui.cancelAtStep(QStringLiteral("copy"));
+    ProgressScope scope(QStringLiteral("Back Up Ledger"), true);
+    const Progress progress = scope.progress();
+    Checkpoint(progress, "check", 0, QStringLiteral("Checking"));
+    Report(progress, "copy", 40, QStringLiteral("Copying"));
+    EXPECT_TRUE(scope.cancelled());
+    EXPECT_NO_THROW(Tick(progress, false));
+    EXPECT_THROW(Tick(progress, true), OperationCancelled);
+    EXPECT_THROW(Checkpoint(progress, "rename", 100, QString()), OperationCancelled);
+    // Scaled into a part of a larger whole, names kept.
+    const Progress half = PartOf(progress, 50, 100);
+    EXPECT_NO_THROW(Report(half, "part", 50, QString()));
+    EXPECT_EQ(ui.progresses()[1].steps, QStringList({"check", "copy", "rename", "part"}));
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ScriptedUserInterface.h"
 
+#include "shell/Progress.h"
 #include "shell/TerminalUserInterface.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,36 @@ QString kindOf(MessageIcon icon)
     }
     return QStringLiteral("plain");
 }
+class ScriptedProgress : public ProgressDisplay {
+public:
+    ScriptedProgress(std::vector<RecordedProgress> &all, const QString &cancelAt)
+        : all_(all), index_(all.size() - 1), cancelAt_(cancelAt)
+    {
+    }
+    void show(const ProgressStep &step) override
+    {
+        const QString name = QString::fromLatin1(step.name);
+        all_[index_].steps << name;
+        all_[index_].texts << step.text;
+        if (!cancelAt_.isEmpty() && name == cancelAt_)
+            pressed_ = true;
+    }
+    bool poll() override { return pressed_; }
+
+private:
+    std::vector<RecordedProgress> &all_;
+    std::size_t index_;
+    QString cancelAt_;
+    bool pressed_ = false;
+};
+
 } // namespace
+
+std::unique_ptr<ProgressDisplay> ScriptedUserInterface::beginProgress(const QString &title, bool cancellable)
+{
+    progresses_.push_back({title, cancellable, {}, {}});
+    return std::make_unique<ScriptedProgress>(progresses_, cancellable ? cancelAt_ : QString());
+}
 
 ScriptedUserInterface::ScriptedUserInterface()
 {

@@ -24,6 +24,15 @@ struct FatalExit : std::runtime_error {
     QString text;
 };
 
+// A long operation's progress as the program showed it: its title, whether it offered
+// Cancel, and the names of its steps in order.
+struct RecordedProgress {
+    QString title;
+    bool cancellable = false;
+    QStringList steps;
+    QStringList texts;
+};
+
 // Records everything the program shows and answers its questions from queues the test
 // fills. A question with nothing queued fails the test. Installs itself while alive.
 class ScriptedUserInterface : public UserInterface {
@@ -46,6 +55,11 @@ public:
     std::optional<QString> inputBox(const QString &title, const QString &prompt, const QString &defaultText,
                                     bool masked) override;
     [[noreturn]] void fatal(int code, const QString &text) override;
+    std::unique_ptr<ProgressDisplay> beginProgress(const QString &title, bool cancellable) override;
+
+    const std::vector<RecordedProgress> &progresses() const { return progresses_; }
+    // The user presses Cancel once a step of that name has shown.
+    void cancelAtStep(const QString &name) { cancelAt_ = name; }
 
     bool lastInputMasked() const { return lastInputMasked_; }
     // From now on a fatal exit ends the process as tarvo-cli's does (message on stderr, exit
@@ -54,6 +68,8 @@ public:
 
 private:
     std::vector<RecordedMessage> messages_;
+    std::vector<RecordedProgress> progresses_;
+    QString cancelAt_;
     std::deque<Answer> answers_;
     std::deque<std::optional<QString>> inputs_;
     int dings_ = 0;

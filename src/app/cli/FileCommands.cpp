@@ -8,6 +8,7 @@
 #include "ledger/IO.h"
 #include "ledger/Password.h"
 #include "ledger/Refusal.h"
+#include "shell/Progress.h"
 #include "shell/Settings.h"
 
 #include <QFileInfo>
@@ -40,7 +41,8 @@ int runBackup(const CliArgs &args)
     if (!db)
         return NotOpened;
     try {
-        BackUpLedger(path, LedgerPassword(), target);
+        ProgressScope progress(QStringLiteral("Backing up"), false);
+        BackUpLedger(path, LedgerPassword(), target, progress.progress());
     } catch (const DbError &e) {
         throw CliError(BackupFailureText(e));
     }
@@ -57,7 +59,8 @@ int runCompact(const CliArgs &args)
         return NotOpened;
     QString kept;
     try {
-        kept = CompactLedger(path, LedgerPassword());
+        ProgressScope progress(QStringLiteral("Compacting"), false);
+        kept = CompactLedger(path, LedgerPassword(), progress.progress());
     } catch (const DbError &e) {
         throw CliError(CompactFailureText(e));
     }
@@ -72,7 +75,10 @@ int runCheck(const CliArgs &args)
     auto db = OpenLedger(path, OnDamage::Report);
     if (!db)
         return NotOpened;
-    const IntegrityReport report = CheckLedgerIntegrity(*db);
+    const IntegrityReport report = [&] {
+        ProgressScope progress(QStringLiteral("Checking"), false);
+        return CheckLedgerIntegrity(*db, progress.progress());
+    }();
     for (const QString &line : report.text())
         Out(line);
     return report.sound() ? 0 : Damaged;

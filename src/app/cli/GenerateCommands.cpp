@@ -3,6 +3,7 @@
 #include "app/cli/Cli.h"
 #include "sample/CompanyPlan.h"
 #include "sample/LedgerGenerator.h"
+#include "shell/Progress.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -73,20 +74,21 @@ int runGenerate(const CliArgs &args)
     if (options.years < 1 || options.years > 50)
         throw CliError(QStringLiteral("--years: between 1 and 50"));
     refuseExistingFile(file, args);
-    if (isatty(STDERR_FILENO)) {
-        const std::int64_t total = options.lines;
-        options.progress = [total](std::int64_t done) {
-            std::fprintf(stderr, "\r%lld of %lld lines", static_cast<long long>(done), static_cast<long long>(total));
-            if (done == total)
-                std::fputc('\n', stderr);
-        };
-    }
-
     QElapsedTimer timer;
     timer.start();
     GeneratedLedger result;
-    if (!GenerateLedger(file, options, &result))
-        return 1;
+    {
+        ProgressScope scope(QStringLiteral("Generating"), false);
+        if (const Progress shown = scope.progress()) {
+            const std::int64_t total = std::max<std::int64_t>(options.lines, 1);
+            options.progress = [shown, total](std::int64_t done) {
+                Report(shown, "lines", static_cast<int>(done * 100 / total),
+                       QStringLiteral("%1 of %2 lines").arg(done).arg(total));
+            };
+        }
+        if (!GenerateLedger(file, options, &result))
+            return 1;
+    }
     printSummary(file, result, !options.key.isEmpty(), timer);
     return 0;
 }

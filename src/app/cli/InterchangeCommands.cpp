@@ -9,6 +9,7 @@
 #include "ledger/DbError.h"
 #include "ledger/IO.h"
 #include "reports/PainterSurface.h"
+#include "shell/Progress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +58,10 @@ int runExport(const CliArgs &args)
         QFile out(pending.path());
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw CliError(QStringLiteral("Can't write ") + output + QStringLiteral(": ") + out.errorString());
-        const ExportSummary summary = ExportBooks(*db, options, out);
+        const ExportSummary summary = [&] {
+            ProgressScope progress(QStringLiteral("Exporting"), false);
+            return ExportBooks(*db, options, out, progress.progress());
+        }();
         out.close();
         pending.commit();
         std::fprintf(stderr, "%lld lines in %lld transactions written to %s\n", static_cast<long long>(summary.Lines),
@@ -86,7 +90,10 @@ int runImport(const CliArgs &args)
         return AlreadyReported;
     const bool dryRun = args.has(QStringLiteral("dry-run"));
     try {
-        const ImportSummary summary = ImportVouchers(db, text, dryRun);
+        const ImportSummary summary = [&] {
+            ProgressScope progress(QStringLiteral("Importing"), false);
+            return ImportVouchers(db, text, dryRun, progress.progress());
+        }();
         if (summary.Vouchers == 0)
             Out(QStringLiteral("no vouchers in %1").arg(source));
         else

@@ -15,6 +15,7 @@
 #include "periodend/CloseYear.h"
 #include "periodend/MergeLedger.h"
 #include "periodend/Reconciliation.h"
+#include "shell/Progress.h"
 #include "shell/TerminalUserInterface.h"
 
 #include <QFile>
@@ -29,20 +30,6 @@ namespace {
 
 // OpenLedger, the core and the terminal have already said why on stderr.
 constexpr int AlreadyReported = 1;
-
-// One line on a terminal, written over as the work goes on; nothing when stderr is not one.
-Progress terminalProgress()
-{
-    if (!isatty(STDERR_FILENO))
-        return {};
-    return [](const ProgressStep &step) {
-        const QByteArray line = QStringLiteral("\r\033[K%1 (%2%)").arg(step.text).arg(step.percent).toUtf8();
-        std::fputs(line.constData(), stderr);
-        if (step.percent >= 100)
-            std::fputc('\n', stderr);
-        std::fflush(stderr);
-    };
-}
 
 int runClose(const CliArgs &args)
 {
@@ -62,7 +49,10 @@ int runClose(const CliArgs &args)
     if (!ConfirmClosing(db, key, plan, target))
         return AlreadyReported;
     try {
-        const ClosingResult result = CloseYear(db, key, plan, target, terminalProgress());
+        const ClosingResult result = [&] {
+            ProgressScope progress(QStringLiteral("Closing"), false);
+            return CloseYear(db, key, plan, target, progress.progress());
+        }();
         Out(QStringLiteral("closed fiscal year %1 into %2: %3 lines copied, %4 uncleared lines kept, balance forward "
                            "voucher %5")
                 .arg(result.Year)
@@ -101,7 +91,11 @@ int runMerge(const CliArgs &args)
         return AlreadyReported;
     const QString earlier = QFileInfo(args.positional[1]).absoluteFilePath();
     try {
-        const MergeResult result = MergeLedger(db, earlier, earlierPassword(earlier, *db), terminalProgress());
+        const QString password = earlierPassword(earlier, *db);
+        const MergeResult result = [&] {
+            ProgressScope progress(QStringLiteral("Merging"), false);
+            return MergeLedger(db, earlier, password, progress.progress());
+        }();
         if (result.Outcome != MergeOutcome::Merged)
             return AlreadyReported;
         Out(QStringLiteral("merged %1: %2 lines added, %3 balance-forward lines removed")

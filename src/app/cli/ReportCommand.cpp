@@ -268,6 +268,10 @@ int runReport(const CliArgs &args)
             RecordingSurface surface(page.width(), page.height());
             surface.StreamPages([&](const QStringList &lines, bool discarded) { text.write(lines, discarded); });
             PrintJob job(surface, options, control.CompanyName());
+            // Text on a terminal is the report itself: no progress line across it.
+            ProgressScope scope(QStringLiteral("Printing"), false);
+            ReportProgressTo progress(output.isEmpty() ? Progress() : scope.progress());
+            job.SetProgress(&progress);
             DrawReport(job, db, choice);
             job.EndDocument();
             text.finish();
@@ -275,6 +279,10 @@ int runReport(const CliArgs &args)
         }
         PdfSurface surface(output, layout, ReportName(choice));
         PrintJob job(surface, options, control.CompanyName());
+        ProgressScope scope(QStringLiteral("Printing"), false);
+        scope.step("report", 0, ReportName(choice));
+        ReportProgressTo progress(scope.progress());
+        job.SetProgress(&progress);
         DrawReport(job, db, choice);
         job.EndDocument();
         if (!surface.Delivered()) {

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/Progress.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace tarvo {
+
+class ProgressDialog;
+
+// The desktop's progress display: the busy pointer at once, and a modal window with the
+// operation's title, its step and a bar once the work has gone on for the delay (about a
+// second), with Cancel when the operation can stop. Work that ends sooner shows no window.
+class ProgressWindow : public ProgressDisplay {
+public:
+    ProgressWindow(const QString &title, bool cancellable, bool echo);
+    ~ProgressWindow() override;
+
+    void show(const ProgressStep &step) override;
+    bool poll() override;
+
+    // The open progress window, if any (for tests).
+    static QWidget *Current();
+    // How long work goes on before the window shows; tests shorten it.
+    static void SetDelay(int milliseconds);
+
+private:
+    void open();
+    void update();
+
+    QString title_;
+    bool cancellable_;
+    bool echo_;
+    ProgressStep step_;
+    bool dirty_ = false;
+    QElapsedTimer running_;
+    std::unique_ptr<ProgressDialog> dialog_;
+};
+
+} // namespace tarvo
