@@ -64,14 +64,15 @@ void Tarvo::BackupCommand()
         Inform(outcome);
 }
 
-// The compacted ledger is attached again; after a failure the ledger (as it was) stays
-// detached.
+// The compacted ledger is attached again, and so is the ledger when the user stopped the
+// compaction (nothing happened to it); after a failure the ledger (as it was) stays detached.
 void Tarvo::CompactCommand()
 {
     if (!ReleaseVoucherInProgress())
         return;
     QString failure;
     bool done = false;
+    bool stopped = false;
     {
         ProgressScope progress(QStringLiteral("Compact Ledger"), true);
         WithLedgerReleased(
@@ -85,10 +86,11 @@ void Tarvo::CompactCommand()
                     failure = refusal.text();
                 } catch (const OperationCancelled &) {
                     failure = CompactCancelledText;
+                    stopped = true;
                 }
             },
             AfterWork::StayDetached);
-        if (done)
+        if (done || stopped)
             AttachLedger();
     }
     if (done)

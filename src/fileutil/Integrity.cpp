@@ -69,7 +69,8 @@ IntegrityReport CheckLedgerIntegrity(Database &db, const Progress &progress)
     IntegrityReport report;
     WithEngineTicks(db, progress, [&] {
         try {
-            Checkpoint(progress, "file", 0, QStringLiteral("Checking the file"));
+            // The engine tells no share of its check: only that it goes on.
+            Checkpoint(progress, "file", -1, QStringLiteral("Checking the file"));
             checkEngine(db, report);
             // Sums over a file the engine finds damaged would only repeat the damage.
             if (report.engine.isEmpty()) {

@@ -191,7 +191,7 @@ QString CompactLedger(const QString &path, const QString &password, const Progre
     const QFileInfo info(ledger);
     // Nameless until whole: a compaction stopped part way leaves nothing behind.
     UnnamedFile copy(info.absolutePath(), info.absolutePath() + QStringLiteral("/Tarvo.compact"));
-    Checkpoint(progress, "export", 40, QStringLiteral("Writing the compacted ledger"));
+    Checkpoint(progress, "export", -1, QStringLiteral("Writing the compacted ledger"));
     WithEngineTicks(*db, progress, [&] { db->exportTo(copy.openPath(), key); });
     Checkpoint(progress, "verify", 85, QStringLiteral("Checking the compacted ledger"));
     WithEngineTicks(*db, progress, [&] { verifyCopy(*db, copy.openPath(), key, lines); });

@@ -54,11 +54,16 @@ void restoreEchoAndEnd(int signal)
     std::raise(signal);
 }
 
-// Redrawn at most ten times a second, and only when the line would change. The line is
-// ended when the work ends, so what the command says next starts on its own line.
+// Redrawn at most ten times a second, and only when the line would change; a step whose
+// share is not known counts its seconds instead. The line is ended when the work ends, so
+// what the command says next starts on its own line.
 class TerminalProgress : public ProgressDisplay {
 public:
-    explicit TerminalProgress(const QString &title) : title_(title) { sinceDrawn_.start(); }
+    explicit TerminalProgress(const QString &title) : title_(title)
+    {
+        sinceDrawn_.start();
+        sinceStep_.start();
+    }
     ~TerminalProgress() override
     {
         if (!line_.isEmpty()) {
@@ -71,34 +76,52 @@ public:
 
     void show(const ProgressStep &step) override
     {
+        if (step.text != step_.text || (step.percent < 0) != (step_.percent < 0))
+            sinceStep_.restart();
+        step_ = step;
+        update();
+    }
+
+    bool poll() override
+    {
+        if (step_.percent < 0)
+            update();
+        return false;
+    }
+
+private:
+    void update()
+    {
         QString line = title_;
-        if (!step.text.isEmpty() && step.text != title_)
-            line += QStringLiteral(": ") + step.text;
-        if (step.percent >= 0)
-            line += QStringLiteral(" (%1%)").arg(step.percent);
-        const QByteArray bytes = line.toUtf8();
-        if (bytes == line_ && lineOnScreen)
+        if (!step_.text.isEmpty() && step_.text != title_)
+            line += QStringLiteral(": ") + step_.text;
+        if (step_.percent >= 0)
+            line += QStringLiteral(" (%1%)").arg(step_.percent);
+        else if (const qint64 seconds = sinceStep_.elapsed() / 1000; seconds > 0)
+            line += QStringLiteral(" (%1 s)").arg(seconds);
+        line_ = line.toUtf8();
+        if (line_ == drawn_ && lineOnScreen)
             return;
-        line_ = bytes;
         if (!lineOnScreen || sinceDrawn_.elapsed() >= 100)
             draw();
     }
 
-    bool poll() override { return false; }
-
-private:
     void draw()
     {
         sinceDrawn_.restart();
         lineOnScreen = true;
+        drawn_ = line_;
         std::fputs("\r\033[K", stderr);
         std::fputs(line_.constData(), stderr);
         std::fflush(stderr);
     }
 
     QString title_;
-    QByteArray line_;
+    ProgressStep step_;
+    QByteArray line_;  // what the line says now
+    QByteArray drawn_; // what was last written
     QElapsedTimer sinceDrawn_;
+    QElapsedTimer sinceStep_;
 };
 
 } // namespace

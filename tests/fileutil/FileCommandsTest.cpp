@@ -157,6 +157,32 @@ TEST_F(FileCommands, CompactLeavesTheBakFileAndTheLedgerAttached)
     EXPECT_EQ(text("VoucherNumberBox"), "3");
 }
 
+// Compaction and backup both offer Cancel; a stopped compaction leaves the ledger as it was,
+// attached again, and a stopped backup writes nothing.
+TEST_F(FileCommands, StoppedCompactionAndBackupChangeNothing)
+{
+    start();
+    const QByteArray before = FileBytes(ledger.path());
+    ui.cancelAtStep("export");
+    entry("mnuFileSetupCompact")->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"Compacting was stopped. The ledger is as it was."});
+    EXPECT_TRUE(window->Attached());
+    EXPECT_EQ(FileBytes(ledger.path()), before);
+    EXPECT_FALSE(QFileInfo::exists(env.file("Books.BAK")));
+    ASSERT_FALSE(ui.progresses().empty());
+    EXPECT_EQ(ui.progresses().back().title, "Compact Ledger");
+    EXPECT_TRUE(ui.progresses().back().cancellable);
+
+    ui.clear();
+    ui.cancelAtStep("copy");
+    const QString target = env.file("BOOKS.MDB");
+    ScriptedSaveAs dialog{target};
+    entry("mnuFileBackup")->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"The backup was stopped. Nothing was written."});
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(ui.progresses().back().title, "Back Up Ledger");
+}
+
 // A compaction refused says why; the ledger, unchanged, stays detached.
 TEST_F(FileCommands, ARefusedCompactionLeavesTheLedgerAsItWas)
 {

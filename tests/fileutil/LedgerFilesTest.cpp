@@ -340,7 +340,7 @@ TEST_F(LedgerFiles, TheCommandLineShowsProgressOnATerminalOnly)
         test::Run(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
     EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     const QString screen = shown.out.join(QLatin1Char('\n'));
-    EXPECT_TRUE(screen.contains(QStringLiteral("\r\033[KChecking: Checking the file (0%)"))) << screen.toStdString();
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r\033[KChecking: Checking the file"))) << screen.toStdString();
     EXPECT_TRUE(screen.contains(QStringLiteral("Checking: Checked (100%)"))) << screen.toStdString();
     EXPECT_TRUE(screen.contains(QStringLiteral("The ledger is sound"))) << screen.toStdString();
 }
