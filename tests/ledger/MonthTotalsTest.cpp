@@ -123,6 +123,9 @@ TEST_F(MonthTotalsTest, BuiltAgainAtOpenWhenAnyPartIsMissing)
         }
         auto db = RequireLedger();
         EXPECT_EQ(test::MonthTotalsMismatch(*db), QString()) << sql;
+        ASSERT_FALSE(ui.progresses().empty());
+        EXPECT_EQ(ui.progresses().back().title, "Opening the ledger");
+        EXPECT_EQ(ui.progresses().back().steps, QStringList{"totals"});
         line(*db, accounts[0], QStringLiteral("2026-11-11"), 42);
         EXPECT_EQ(test::MonthTotalsMismatch(*db), QString()) << sql;
     }

@@ -172,6 +172,8 @@ TEST_F(OpenLedgerTest, RepairsATruncatedLedgerWhenAskedAndKeepsTheOriginal)
     // Past the cut no key lies above the table's counter: the keys probed one by one are
     // bounded by the 3,000 rows the file held, not by a fixed count.
     EXPECT_LE(LastRepairProbes(), 3000);
+    ASSERT_FALSE(ui.progresses().empty());
+    EXPECT_EQ(ui.progresses()[0].title, "Repairing the ledger");
     EXPECT_EQ(db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Categories")).toInt64(), 6);
     EXPECT_EQ(db->queryValue(QStringLiteral("SELECT NextCategoryID FROM Control")).toInt64(), 7);
     // The counter still runs past every salvaged line.

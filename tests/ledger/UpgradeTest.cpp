@@ -132,6 +132,11 @@ TEST_P(UpgradeSteps, ReachVersionFiveWithBackupsAndPriorMarks)
     EXPECT_EQ(db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Lookup")).toInt64(), legacy.version > 2 ? 1 : 0);
     EXPECT_EQ(test::MonthTotalsMismatch(*db), QString());
     EXPECT_TRUE(ui.messages().empty());
+    // One progress, whatever the upgrade does inside it (the month totals' count included).
+    ASSERT_EQ(ui.progresses().size(), 1u);
+    EXPECT_EQ(ui.progresses()[0].title, "Upgrading the ledger");
+    EXPECT_FALSE(ui.progresses()[0].cancellable);
+    EXPECT_EQ(ui.progresses()[0].steps.front(), "upgrade");
     // The rebuilt and marked file keeps today's rules.
     EXPECT_THROW(db->execute(QStringLiteral("INSERT INTO Transactions (Prior) VALUES (NULL)")), DbError);
 }
