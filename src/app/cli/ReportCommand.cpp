@@ -14,12 +14,14 @@
 #include "reports/RecordingSurface.h"
 #include "reports/ReportRunner.h"
 #include "reports/StatementSources.h"
+#include "shell/Progress.h"
 #include "shell/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace tarvo::cli {
 
@@ -268,9 +270,13 @@ int runReport(const CliArgs &args)
             RecordingSurface surface(page.width(), page.height());
             surface.StreamPages([&](const QStringList &lines, bool discarded) { text.write(lines, discarded); });
             PrintJob job(surface, options, control.CompanyName());
-            // Text on a terminal is the report itself: no progress line across it.
-            ProgressScope scope(QStringLiteral("Printing"), false);
-            ReportProgressTo progress(output.isEmpty() ? Progress() : scope.progress());
+            // Text on the terminal is the report itself: no progress line across it.
+            std::optional<ProgressScope> scope;
+            if (!output.isEmpty() || !isatty(STDOUT_FILENO)) {
+                scope.emplace(QStringLiteral("Printing"), false);
+                scope->step("report", 0, ReportName(choice));
+            }
+            ReportProgressTo progress(scope ? scope->progress() : Progress());
             job.SetProgress(&progress);
             DrawReport(job, db, choice);
             job.EndDocument();
