@@ -3,6 +3,8 @@
 
 #include "shell/UserInterface.h"
 
+#include <algorithm>
+
 namespace tarvo {
 
 namespace {

@@ -14,7 +14,7 @@ namespace tarvo {
 
 namespace {
 int delayMs = 1000;
-QWidget *current = nullptr;
+QPointer<QWidget> current;
 } // namespace
 
 // Without Cancel the window cannot be closed or escaped either: the work goes on anyway.
@@ -48,9 +48,9 @@ ProgressWindow::ProgressWindow(const QString &title, bool cancellable, bool echo
 
 ProgressWindow::~ProgressWindow()
 {
-    if (dialog_ && current == dialog_.get())
+    if (current == dialog_.data())
         current = nullptr;
-    dialog_.reset();
+    delete dialog_.data();
     CurrentUserInterface().setBusy(false);
 }
 
@@ -72,7 +72,7 @@ void ProgressWindow::show(const ProgressStep &step)
 
 bool ProgressWindow::poll()
 {
-    if (!dialog_) {
+    if (!opened_) {
         if (running_.elapsed() < delayMs) {
             // Painting only: no input reaches the program's windows while it works.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -80,6 +80,8 @@ bool ProgressWindow::poll()
         }
         open();
     }
+    if (!dialog_)
+        return false;
     if (dirty_)
         update();
     // The window is modal: the only input that gets through is to it (Cancel).
@@ -90,8 +92,9 @@ bool ProgressWindow::poll()
 void ProgressWindow::open()
 {
     QWidget *parent = QApplication::activeWindow();
-    dialog_ = std::make_unique<ProgressDialog>(parent, cancellable_);
-    current = dialog_.get();
+    opened_ = true;
+    dialog_ = new ProgressDialog(parent, cancellable_);
+    current = dialog_;
     dialog_->setObjectName(QStringLiteral("ProgressWindow"));
     dialog_->setWindowTitle(title_);
     dialog_->setAutoClose(false);
@@ -100,10 +103,10 @@ void ProgressWindow::open()
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setMinimumWidth(TwipsToPixels(6000, parent));
     if (cancellable_) {
-        auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog_.get());
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog_.data());
         cancel->setObjectName(QStringLiteral("Cancel"));
         dialog_->setCancelButton(cancel);
-        QObject::connect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), [dialog = dialog_.get(), cancel] {
+        QObject::connect(dialog_.data(), &QProgressDialog::canceled, dialog_.data(), [dialog = dialog_.data(), cancel] {
             cancel->setEnabled(false);
             dialog->setLabelText(QStringLiteral("Stopping..."));
         });

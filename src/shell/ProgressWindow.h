@@ -3,7 +3,7 @@
 
 #include "shell/Progress.h"
 
-#include <memory>
+#include <QPointer>
 
 class QWidget;
 
@@ -36,8 +36,10 @@ private:
     bool echo_;
     ProgressStep step_;
     bool dirty_ = false;
+    bool opened_ = false;
     QElapsedTimer running_;
-    std::unique_ptr<ProgressDialog> dialog_;
+    // Owned here, but a child of the window it covers, which could go first.
+    QPointer<ProgressDialog> dialog_;
 };
 
 } // namespace tarvo

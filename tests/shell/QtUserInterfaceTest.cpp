@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tarvo;
 
@@ -118,6 +119,11 @@ TEST(QtProgressWindow, ShowsAfterTheDelayWithCancelOnlyWhereTheWorkCanStop)
 {
     QtUserInterface ui;
     InstallUserInterface(&ui);
+    // Put back whatever ends the test.
+    const std::unique_ptr<QtUserInterface, void (*)(QtUserInterface *)> installed(&ui, [](QtUserInterface *) {
+        InstallUserInterface(nullptr);
+        ProgressWindow::SetDelay(1000);
+    });
     {
         ProgressScope quick(QStringLiteral("Back Up Ledger"), true);
         Checkpoint(quick.progress(), "copy", 50, QStringLiteral("Copying"));
@@ -153,6 +159,4 @@ TEST(QtProgressWindow, ShowsAfterTheDelayWithCancelOnlyWhereTheWorkCanStop)
         EXPECT_NO_THROW(Checkpoint(scope.progress(), "upgrade", -1, QString()));
         EXPECT_TRUE(window->isVisible());
     }
-    ProgressWindow::SetDelay(1000);
-    InstallUserInterface(nullptr);
 }
