@@ -264,19 +264,20 @@ int runReport(const CliArgs &args)
             options.FontName = FallbackFont;
         options.PageLimit = Settings::PageLimit();
 
+        // Text on the terminal is the report itself: no progress line across it.
+        std::optional<ProgressScope> scope;
+        if (!output.isEmpty() || !isatty(STDOUT_FILENO)) {
+            scope.emplace(QStringLiteral("Printing"), false);
+            scope->step("report", 0, ReportName(choice));
+        }
+        ReportProgressTo progress(scope ? scope->progress() : Progress());
+
         if (format == QLatin1String("text")) {
             const QSizeF page = ReportPageTwips(layout);
             TextOutput text(output);
             RecordingSurface surface(page.width(), page.height());
             surface.StreamPages([&](const QStringList &lines, bool discarded) { text.write(lines, discarded); });
             PrintJob job(surface, options, control.CompanyName());
-            // Text on the terminal is the report itself: no progress line across it.
-            std::optional<ProgressScope> scope;
-            if (!output.isEmpty() || !isatty(STDOUT_FILENO)) {
-                scope.emplace(QStringLiteral("Printing"), false);
-                scope->step("report", 0, ReportName(choice));
-            }
-            ReportProgressTo progress(scope ? scope->progress() : Progress());
             job.SetProgress(&progress);
             DrawReport(job, db, choice);
             job.EndDocument();
@@ -285,12 +286,11 @@ int runReport(const CliArgs &args)
         }
         PdfSurface surface(output, layout, ReportName(choice));
         PrintJob job(surface, options, control.CompanyName());
-        ProgressScope scope(QStringLiteral("Printing"), false);
-        scope.step("report", 0, ReportName(choice));
-        ReportProgressTo progress(scope.progress());
         job.SetProgress(&progress);
         DrawReport(job, db, choice);
         job.EndDocument();
+        // The line ends before what the command says.
+        scope.reset();
         if (!surface.Delivered()) {
             std::fprintf(stderr, "nothing to report for that period; no file written\n");
             return 0;
