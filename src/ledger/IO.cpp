@@ -213,7 +213,6 @@ std::shared_ptr<Database> OpenLedger(const QString &path, OnDamage onDamage, Acc
                     break;
                 RepairReport report;
                 try {
-                    BusyCursor busy;
                     report = RepairLedgerFile(path, LedgerPassword());
                 } catch (const DbError &) {
                     report = RepairReport{};
@@ -408,6 +407,9 @@ RepairReport RepairLedgerFile(const QString &path, const QString &password)
     RepairReport report;
     if (IsLockedByAnotherProcess(path))
         throw DbError(SQLITE_BUSY, path + QStringLiteral(" is in use by another program"), ErrorKind::LockedOrReadOnly);
+    // The busy pointer and, when it takes long, a window; a line in tarvo-cli.
+    ProgressScope scope(QStringLiteral("Repairing the ledger"), false);
+    const Progress progress = scope.progress();
     std::shared_ptr<Database> source;
     std::vector<std::pair<QString, QString>> tables, indexes; // name, sql
     try {
@@ -432,8 +434,6 @@ RepairReport RepairLedgerFile(const QString &path, const QString &password)
     const QString temp = ClaimPath(path + QStringLiteral(".repair"));
     QString kept;
     repairProbes = 0;
-    ProgressScope scope(QStringLiteral("Repairing the ledger"), false);
-    const Progress progress = scope.progress();
     try {
         std::int64_t controlRows = 0;
         {

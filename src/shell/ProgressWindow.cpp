@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <cstdio>
 
 namespace tarvo {
 
@@ -39,8 +38,8 @@ private:
     bool cancellable_;
 };
 
-ProgressWindow::ProgressWindow(const QString &title, bool cancellable, bool echo)
-    : title_(title), cancellable_(cancellable), echo_(echo)
+ProgressWindow::ProgressWindow(const QString &title, bool cancellable, Echo echo)
+    : title_(title), cancellable_(cancellable), echo_(std::move(echo))
 {
     running_.start();
     CurrentUserInterface().setBusy(true);
@@ -116,11 +115,8 @@ void ProgressWindow::open()
     dirty_ = true;
     update();
     dialog_->show();
-    if (echo_) {
-        const QByteArray line = (title_ + QStringLiteral(": ") + step_.text + QLatin1Char('\n')).toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-        std::fflush(stderr);
-    }
+    if (echo_)
+        echo_(title_, step_.text);
 }
 
 void ProgressWindow::update()

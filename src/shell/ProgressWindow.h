@@ -4,6 +4,7 @@
 #include "shell/Progress.h"
 
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
@@ -16,7 +17,10 @@ class ProgressDialog;
 // second), with Cancel when the operation can stop. Work that ends sooner shows no window.
 class ProgressWindow : public ProgressDisplay {
 public:
-    ProgressWindow(const QString &title, bool cancellable, bool echo);
+    // echo, when given, is told the window's title and text as it opens (for a test that
+    // watches the program).
+    using Echo = std::function<void(const QString &title, const QString &text)>;
+    ProgressWindow(const QString &title, bool cancellable, Echo echo = {});
     ~ProgressWindow() override;
 
     void show(const ProgressStep &step) override;
@@ -33,7 +37,7 @@ private:
 
     QString title_;
     bool cancellable_;
-    bool echo_;
+    Echo echo_;
     ProgressStep step_;
     bool dirty_ = false;
     bool opened_ = false;

@@ -161,7 +161,7 @@ std::unique_ptr<ProgressDisplay> QtUserInterface::beginProgress(const QString &t
     // Work done before the program's windows exist (the command line) shows nothing.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return nullptr;
-    return std::make_unique<ProgressWindow>(title, cancellable, autoAnswer_);
+    return std::make_unique<ProgressWindow>(title, cancellable, autoAnswer_ ? ProgressWindow::Echo(echo) : nullptr);
 }
 
 } // namespace tarvo

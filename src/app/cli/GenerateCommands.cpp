@@ -7,8 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <cstdio>
-#include <unistd.h>
 
 namespace tarvo::cli {
 

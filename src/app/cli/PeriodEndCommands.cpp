@@ -21,8 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <cstdio>
-#include <unistd.h>
 
 namespace tarvo::cli {
 
