@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvo {
@@ -60,13 +59,6 @@ void verifyCopy(Database &db, const QString &copy, const QString &key, std::int6
         throw DbError(SQLITE_CORRUPT, QStringLiteral("The copy is not whole (%1)").arg(problem), ErrorKind::Other);
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    struct stat sa = {}, sb = {};
-    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 QString companyOf(Database &db)
 {
     return db.queryValue(QStringLiteral("SELECT CompanyName FROM Control ORDER BY rowid LIMIT 1")).toText();
@@ -81,7 +73,7 @@ bool isEarlierCompaction(const QString &bak, Database &ledger, const QString &pa
     const QFileInfo info(bak);
     if (info.isSymLink() || !info.isFile())
         return false;
-    if (sameFile(bak, ledger.path()))
+    if (IsSameFile(bak, ledger.path()))
         return true;
     if (info.ownerId() != QFileInfo(ledger.path()).ownerId() || IsLockedByAnotherProcess(bak))
         return false;
@@ -152,7 +144,7 @@ void BackUpLedger(const QString &path, const QString &password, const QString &t
 {
     auto db = Database::open(path, password);
     const QString to = QFileInfo(target).absoluteFilePath();
-    if (sameFile(to, db->path()))
+    if (IsSameFile(to, db->path()))
         throw Refusal(QStringLiteral("A ledger can't be backed up onto itself."));
     RequireSoundLedger(*db, QStringLiteral("It was not backed up."), PartOf(progress, 0, 45));
     const std::int64_t lines = db->queryValue(QStringLiteral("SELECT COUNT(*) FROM Transactions")).toInt64();

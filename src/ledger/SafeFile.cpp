@@ -328,4 +328,12 @@ bool IsLockedByAnotherProcess(const QString &path)
     return probe.l_type != F_UNLCK;
 }
 
+bool IsSameFile(const QString &a, const QString &b)
+{
+    struct stat sa = {}, sb = {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 } // namespace tarvo

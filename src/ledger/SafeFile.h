@@ -74,5 +74,9 @@ void TestHold(const char *point);
 bool IsWritableInPlace(const QString &path);
 // Whether another process holds an SQLite lock on the file (it has the ledger open).
 bool IsLockedByAnotherProcess(const QString &path);
+// Whether two paths name the same file (hard links included); false when either is missing.
+// A file this process holds as a ledger must not be opened and closed under another name:
+// that would drop its lock.
+bool IsSameFile(const QString &a, const QString &b);
 
 } // namespace tarvo

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 
@@ -186,14 +185,6 @@ QString ProposedClosedYearPath(const QString &ledgerPath, int year)
     if (dot > 0)
         name.truncate(dot);
     return folder + name + QLatin1Char('-') + QString::number(year) + QStringLiteral(".mdb");
-}
-
-bool IsSameFile(const QString &a, const QString &b)
-{
-    struct stat sa = {}, sb = {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool IsUnfinishedClosedYearFile(const QString &path, const QString &key)

@@ -75,10 +75,6 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
 // The one message for a close that failed; the ledger is as it was.
 QString ClosingFailureText(const DbError &error);
 
-// Whether two paths name the same file (hard links included). A file this process holds as a
-// ledger must not be opened and closed under another name: that would drop its lock.
-bool IsSameFile(const QString &a, const QString &b);
-
 // Whether the file at path is what an interrupted close left: an empty file or database, or
 // a ledger whose Control row is missing or carries UnfinishedMagic. A file with a journal of
 // an interrupted write is opened (which plays the journal back) to tell.

@@ -8,6 +8,7 @@
 #include "ledger/IO.h"
 #include "ledger/MonthTotals.h"
 #include "ledger/RecordSet.h"
+#include "ledger/SafeFile.h"
 #include "ledger/Schema.h"
 #include "periodend/CloseYear.h"
 #include "shell/UserInterface.h"

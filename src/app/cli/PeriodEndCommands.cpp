@@ -12,6 +12,7 @@
 #include "ledger/IO.h"
 #include "ledger/Password.h"
 #include "ledger/RecordSet.h"
+#include "ledger/SafeFile.h"
 #include "periodend/CloseYear.h"
 #include "periodend/MergeLedger.h"
 #include "periodend/Reconciliation.h"
