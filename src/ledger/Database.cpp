@@ -297,7 +297,7 @@ ReadingFile readingFile(const QString &given, const QString &key)
     // A journal whose transaction committed across several files (its super-journal is gone)
     // is only waiting to be cleared; the file itself is whole. The engine would still insist
     // on playing it back, which a read-only file cannot, so the file is read as it stands.
-    const QString super = superJournalOf(file + QStringLiteral("-journal"));
+    const QString super = superJournalOf(JournalOf(file));
     const bool whole = !super.isEmpty() && !QFileInfo::exists(super) && !IsLockedByAnotherProcess(file);
     reading.uri =
         QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) + QStringLiteral("?mode=ro");

@@ -36,14 +36,9 @@ const QString Closed = QStringLiteral("closed");
 const char *const ClearedTotalAccounts = "SELECT ID FROM Accounts WHERE Reconcilable = 1 AND Master = 0 AND Type IN "
                                          "(1, 2, 3) AND ID NOT IN (?2, ?3)";
 
-QString journalOf(const QString &path)
-{
-    return path + QStringLiteral("-journal");
-}
-
 void removeWithJournal(const QString &path)
 {
-    RemoveFileIfExists(journalOf(path));
+    RemoveFileIfExists(JournalOf(path));
     RemoveFileIfExists(path);
 }
 
