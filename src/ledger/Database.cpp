@@ -653,10 +653,7 @@ void Database::attachReadOnly(const QString &given, const QString &alias, const 
         // The key is only tried by the first read.
         exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias));
     } catch (const DbError &e) {
-        try {
-            detach(alias);
-        } catch (const DbError &) {
-        }
+        detachQuietly(alias);
         throw readingRefusal(e, given, file.plain);
     }
 }
@@ -664,6 +661,14 @@ void Database::attachReadOnly(const QString &given, const QString &alias, const 
 void Database::detach(const QString &alias)
 {
     exec(QStringLiteral("DETACH DATABASE %1").arg(alias));
+}
+
+void Database::detachQuietly(const QString &alias)
+{
+    try {
+        detach(alias);
+    } catch (const DbError &) {
+    }
 }
 
 void Database::exportTo(const QString &file, const QString &key)
@@ -685,10 +690,7 @@ void Database::exportTo(const QString &file, const QString &key)
             exec(QStringLiteral("PRAGMA tarvo_export.page_size = 4096"));
         exec(QStringLiteral("SELECT sqlcipher_export('tarvo_export')"));
     } catch (...) {
-        try {
-            detach(alias);
-        } catch (...) {
-        }
+        detachQuietly(alias);
         throw;
     }
     detach(alias);

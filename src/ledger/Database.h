@@ -107,6 +107,8 @@ public:
     // and is read as it stands.
     void attachReadOnly(const QString &file, const QString &alias, const QString &key);
     void detach(const QString &alias);
+    // Detaches where a failure is already on its way: a failure to detach is not news.
+    void detachQuietly(const QString &alias);
     // Writes a complete copy of this database into a new file (no file yet, an empty one the
     // caller claimed, which the caller removes when this fails, or a DescriptorUri), encrypted
     // with key or plain when key is empty. The copy is written without a journal.

@@ -50,14 +50,6 @@ void removeQuietly(const QString &path)
     }
 }
 
-void detachQuietly(Database &db, const QString &alias)
-{
-    try {
-        db.detach(alias);
-    } catch (const DbError &) {
-    }
-}
-
 Statement prepared(Database &db, const QString &sql, const std::vector<SqlValue> &params)
 {
     Statement s = db.prepare(sql);
@@ -137,7 +129,7 @@ std::pair<std::int64_t, std::int64_t> buildClosedYearFile(const std::shared_ptr<
         MonthTotals::Build(*db, Closed);
         guard.commit();
     } catch (...) {
-        detachQuietly(*db, Closed);
+        db->detachQuietly(Closed);
         throw;
     }
     db->detach(Closed);
@@ -349,7 +341,7 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
         guard.commit();
         committed = true;
     } catch (...) {
-        detachQuietly(*db, Closed);
+        db->detachQuietly(Closed);
         // Both files went back together: the file at target is the unfinished one just made.
         try {
             if (!committed && !yearClosed(*db, plan) && IsUnfinishedClosedYearFile(target, key))
@@ -358,7 +350,7 @@ ClosingResult CloseYear(const std::shared_ptr<Database> &db, const QString &key,
         }
         throw;
     }
-    detachQuietly(*db, Closed);
+    db->detachQuietly(Closed);
     Report(progress, "done", 100, QStringLiteral("Fiscal year %1 is closed").arg(year));
     return result;
 }

@@ -290,10 +290,7 @@ MergeResult MergeLedger(const std::shared_ptr<Database> &db, const QString &path
         guard.commit();
         result.Outcome = MergeOutcome::Merged;
     } catch (...) {
-        try {
-            db->detach(Earlier);
-        } catch (const DbError &) {
-        }
+        db->detachQuietly(Earlier);
         throw;
     }
     db->detach(Earlier);
